@@ -1,0 +1,31 @@
+#pragma once
+
+// The screens of the game, in the order a normal run visits them.
+enum class Scene : int
+{
+    logo = 0,
+    titleMenu = 1,
+    game = 2,
+    scoreScene = 3,
+};
+
+// Process-wide switchboard: scenes write `scene` to change screen and `gameExit` to end the
+// program; the main loop acts on either on its next pass.
+class SceneManager
+{
+private:
+    SceneManager() {}
+    static SceneManager *instance;
+
+public:
+    // Created on first use, so modules may fetch it during static initialisation in any order.
+    static SceneManager *GetInstance()
+    {
+        if (instance == nullptr) instance = new SceneManager();
+        return instance;
+    }
+
+    bool gameExit;
+    Scene scene;
+    Scene lastSce;
+};

@@ -1,0 +1,73 @@
+#include "config.h"
+#include "game.h"
+#include "logo.h"
+#include "menu.h"
+#include "scoreboard.h"
+#include "window.h"
+
+#include <raylib.h>
+
+// Null before any module's static initialisation asks for the manager.
+SceneManager *SceneManager::instance = nullptr;
+
+static const int screenWidth = 800;
+static const int screenHeight = 450;
+static const int GamescreenWidth = 1200;
+static const int GamescreenHeight = 900;
+
+int main()
+{
+    SceneManager *menuManager = SceneManager::GetInstance();
+    menuManager->gameExit = false;
+    menuManager->scene = Scene::logo;
+    // Differs from `scene`, so the first pass enters the splash.
+    menuManager->lastSce = Scene::scoreScene;
+
+    {
+        // The scenes go before the window closes: destroying the menu releases its picture.
+        Logo logo{};
+        Game game;
+        Menu menu;
+        ScoreBoard scoreBoard;
+
+        SetTargetFPS(60);
+        OpenGameWindow(screenWidth, screenHeight, "Zephlit");
+
+        // The window's close request is never read: only the menu and the pause screen end the run.
+        while (!menuManager->gameExit)
+        {
+            Scene scene = menuManager->scene;
+            if (menuManager->lastSce != scene)
+            {
+                // An entry pass draws nothing, polls nothing and does not wait.
+                switch (scene)
+                {
+                case Scene::logo: logo.Init(screenWidth, screenHeight, "Zephlit Logo Screen", 120); break;
+                case Scene::titleMenu: menu.Init(screenWidth, screenHeight, "Zephlit Main Menu"); break;
+                case Scene::game: game.Init(GamescreenWidth, GamescreenHeight, "Zephlit"); break;
+                case Scene::scoreScene:
+                    scoreBoard.Init(screenWidth, screenHeight, "Zephlit Score Board");
+                    break;
+                }
+                menuManager->lastSce = menuManager->scene;
+                continue;
+            }
+
+            switch (scene)
+            {
+            case Scene::logo:
+                if (logo.timer < logo.MaxTimer)
+                    logo.Tick();
+                else
+                    menuManager->scene = Scene::titleMenu;
+                break;
+            case Scene::titleMenu: menu.Tick(); break;
+            case Scene::game: game.Tick(); break;
+            case Scene::scoreScene: scoreBoard.Tick(); break;
+            }
+        }
+    }
+
+    CloseWindow();
+    return 0;
+}

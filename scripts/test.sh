@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything when needed and runs the whole test suite in a virtual X server of its own.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/build.sh"
+
+# Large enough for the play window, which grows right and down from the centred 800x450 window.
+xvfb_screen=1920x1440x24
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "test: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+done
+[ -s "$display_file" ] || { echo "test: Xvfb did not report its display" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_file")"
+
+cd "$root/build"
+ctest --output-on-failure -j"${ZEPHLIT_TEST_JOBS:-$(nproc)}" "$@"

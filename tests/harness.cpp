@@ -1,0 +1,293 @@
+#include "harness.h"
+
+#include "ownx.h"
+#include "xserver.h"
+
+#include <gtest/gtest.h>
+#include <rlgl.h>
+
+#include <cstdlib>
+#include <ostream>
+
+// The game's main(), compiled from main.cpp under this name for the tests.
+int RunZephlit();
+
+extern "C" {
+void __real_EndDrawing(void);
+Texture2D __real_LoadTexture(const char *fileName);
+void __real_UnloadTexture(Texture2D texture);
+void __real_CloseWindow(void);
+}
+
+// raylib's automation event types. raylib.h declares the event but only rcore.c numbers them.
+enum InjectedEvent : unsigned int
+{
+    injectedKeyUp = 1,
+    injectedKeyDown = 2,
+    injectedMouseButtonUp = 5,
+    injectedMouseButtonDown = 6,
+    injectedMousePosition = 7,
+};
+
+namespace
+{
+struct Pending
+{
+    unsigned int type;
+    int a, b;
+    int dueAfterFrame; // injected right after this frame's poll
+};
+
+struct Run
+{
+    FrameHook hook;
+    int maxFrames = 0;
+    RunLog log;
+    Frame frame{};
+    std::vector<Pending> pending;
+    int liveTextures = 0;
+} run;
+
+void Inject(unsigned int type, int a, int b = 0)
+{
+    AutomationEvent event = {};
+    event.type = type;
+    event.params[0] = a;
+    event.params[1] = b;
+    PlayAutomationEvent(event);
+}
+
+void Queue(unsigned int type, int a, int b, int afterFrame)
+{
+    run.pending.push_back(Pending{ type, a, b, afterFrame });
+}
+
+void InjectDue(int frame)
+{
+    std::vector<Pending> later;
+    for (const Pending &p : run.pending)
+    {
+        if (p.dueAfterFrame <= frame)
+            Inject(p.type, p.a, p.b);
+        else
+            later.push_back(p);
+    }
+    run.pending.swap(later);
+}
+} // namespace
+
+Rgb RgbOf(Color c)
+{
+    return Rgb{ c.r, c.g, c.b };
+}
+
+std::ostream &operator<<(std::ostream &os, const Rgb &c)
+{
+    return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+std::ostream &operator<<(std::ostream &os, Scene s)
+{
+    static const char *const names[] = { "logo", "titleMenu", "game", "scoreScene" };
+    int i = (int)s;
+    return os << (i >= 0 && i < 4 ? names[i] : "unknown scene");
+}
+
+void Frame::Capture()
+{
+    if (pixels != nullptr) return;
+    // Read the real drawable, which follows the X window even while raylib's own idea of the
+    // render size lags behind a resize.
+    xserver::Size(&pixelsWidth, &pixelsHeight);
+    pixels = rlReadScreenPixels(pixelsWidth, pixelsHeight);
+}
+
+Rgb Frame::Pixel(int x, int y)
+{
+    Capture();
+    if (x < 0 || y < 0 || x >= pixelsWidth || y >= pixelsHeight) return Rgb{ -1, -1, -1 };
+    const unsigned char *p = pixels + 4 * (y * pixelsWidth + x);
+    return Rgb{ p[0], p[1], p[2] };
+}
+
+Box Frame::Find(Rgb colour, Box within)
+{
+    Box found{ within.right + 1, within.bottom + 1, within.left - 1, within.top - 1 };
+    for (int y = within.top; y <= within.bottom; y++)
+        for (int x = within.left; x <= within.right; x++)
+            if (Pixel(x, y) == colour)
+            {
+                if (x < found.left) found.left = x;
+                if (y < found.top) found.top = y;
+                if (x > found.right) found.right = x;
+                if (y > found.bottom) found.bottom = y;
+            }
+    if (found.right < found.left) return Box{ 0, 0, -1, -1 };
+    return found;
+}
+
+int Frame::Width()
+{
+    Capture();
+    return pixelsWidth;
+}
+
+int Frame::Height()
+{
+    Capture();
+    return pixelsHeight;
+}
+
+void Frame::SavePng(const std::string &path)
+{
+    Capture();
+    Image image = { pixels, pixelsWidth, pixelsHeight, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };
+    ExportImage(image, path.c_str());
+}
+
+void Frame::KeyDown(int key)
+{
+    Queue(injectedKeyDown, key, 0, number);
+}
+void Frame::KeyUp(int key)
+{
+    Queue(injectedKeyUp, key, 0, number);
+}
+void Frame::MouseDown()
+{
+    Queue(injectedMouseButtonDown, MOUSE_BUTTON_LEFT, 0, number);
+}
+void Frame::MouseUp()
+{
+    Queue(injectedMouseButtonUp, MOUSE_BUTTON_LEFT, 0, number);
+}
+void Frame::MouseTo(int x, int y)
+{
+    Queue(injectedMousePosition, x, y, number);
+}
+
+void Frame::TapKey(int key)
+{
+    KeyDown(key);
+    Queue(injectedKeyUp, key, 0, number + 1);
+}
+
+void Frame::Click(int x, int y)
+{
+    MouseTo(x, y);
+    MouseDown();
+    Queue(injectedMouseButtonUp, MOUSE_BUTTON_LEFT, 0, number + 1);
+}
+
+void Frame::RealKeyDown(int key)
+{
+    xserver::Key(key, true);
+}
+void Frame::RealKeyUp(int key)
+{
+    xserver::Key(key, false);
+}
+void Frame::RequestClose()
+{
+    xserver::RequestClose();
+}
+void Frame::SetIconic(bool iconic)
+{
+    xserver::SetIconic(iconic);
+}
+
+void Frame::Quit()
+{
+    SceneManager::GetInstance()->gameExit = true;
+}
+
+std::string Frame::WindowTitle()
+{
+    return xserver::Title();
+}
+
+void Frame::WindowSize(int *width, int *height)
+{
+    xserver::Size(width, height);
+}
+
+int RunLog::Count(const std::string &prefix) const
+{
+    int n = 0;
+    for (const std::string &e : events)
+        n += e.rfind(prefix, 0) == 0;
+    return n;
+}
+
+int RunLog::IndexOf(const std::string &prefix) const
+{
+    for (size_t i = 0; i < events.size(); i++)
+        if (events[i].rfind(prefix, 0) == 0) return (int)i;
+    return -1;
+}
+
+RunLog RunGame(FrameHook hook, int maxFrames)
+{
+    run.hook = std::move(hook);
+    run.maxFrames = maxFrames;
+    run.log = RunLog{};
+    run.frame = Frame{};
+    run.pending.clear();
+    StartOwnXServer();
+    run.log.exitCode = RunZephlit();
+    run.log.frames = run.frame.number;
+    return run.log;
+}
+
+int LoadedTextures()
+{
+    return run.liveTextures;
+}
+
+extern "C" void __wrap_EndDrawing(void)
+{
+    SceneManager *manager = SceneManager::GetInstance();
+    Frame &f = run.frame;
+    if (!xserver::Attached()) xserver::Attach(*(unsigned long *)GetWindowHandle());
+
+    Scene scene = manager->lastSce;
+    f.sceneFrame = (f.number > 0 && f.scene == scene) ? f.sceneFrame + 1 : 1;
+    f.scene = scene;
+    f.number++;
+
+    // Finish the frame's drawing so that its pixels can be read before it is presented.
+    rlDrawRenderBatchActive();
+    if (run.hook) run.hook(f);
+    if (f.pixels != nullptr) RL_FREE(f.pixels);
+    f.pixels = nullptr;
+
+    if (f.number >= run.maxFrames && !manager->gameExit)
+    {
+        ADD_FAILURE() << "the run was still going after " << f.number << " frames, in " << scene;
+        manager->gameExit = true;
+    }
+
+    __real_EndDrawing(); // present, wait out the frame, poll
+    InjectDue(f.number);
+}
+
+extern "C" Texture2D __wrap_LoadTexture(const char *fileName)
+{
+    Texture2D texture = __real_LoadTexture(fileName);
+    if (texture.id != 0) run.liveTextures++;
+    run.log.events.push_back("LoadTexture id=" + std::to_string(texture.id));
+    return texture;
+}
+
+extern "C" void __wrap_UnloadTexture(Texture2D texture)
+{
+    if (texture.id != 0) run.liveTextures--;
+    run.log.events.push_back("UnloadTexture id=" + std::to_string(texture.id));
+    __real_UnloadTexture(texture);
+}
+
+extern "C" void __wrap_CloseWindow(void)
+{
+    run.log.events.push_back("CloseWindow");
+    __real_CloseWindow();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// Frame-exact test harness. The game's own loop runs in this process against the real raylib
+// in a real X window; the link wraps EndDrawing so that every presented frame is handed to the
+// test twice: once drawn but not yet presented (to read its pixels), and once polled (to inject
+// the input that the next frame's Update will see).
+
+#include "../config.h"
+
+#include <raylib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" void __wrap_EndDrawing(void);
+
+struct Rgb
+{
+    int r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+Rgb RgbOf(Color c);
+std::ostream &operator<<(std::ostream &os, const Rgb &c);
+
+struct Box
+{
+    int left, top, right, bottom; // inclusive pixel bounds; right < left when empty
+    bool Empty() const { return right < left; }
+};
+
+class Frame
+{
+public:
+    int number;     // 1-based over the whole run
+    Scene scene;    // the scene that drew this frame
+    int sceneFrame; // 1-based within the current visit of that scene
+
+    bool Is(Scene s, int n) const { return scene == s && sceneFrame == n; }
+
+    // This frame as drawn, before it is presented. Coordinates are window pixels.
+    Rgb Pixel(int x, int y);
+    Box Find(Rgb colour, Box within); // bounding box of the pixels of one colour
+    int Width();
+    int Height();
+    void SavePng(const std::string &path);
+
+    // Input injected after this frame's poll: the next frame's Update sees it. A tap holds the
+    // key or button down across one poll and releases it after the next frame.
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void TapKey(int key);
+    void MouseTo(int x, int y);
+    void MouseDown();
+    void MouseUp();
+    void Click(int x, int y);
+
+    // Real X events through the server (XTEST and a window-manager close message); the game
+    // receives them at the next poll, as a player's input.
+    void RealKeyDown(int key);
+    void RealKeyUp(int key);
+    void RequestClose();
+    void SetIconic(bool iconic);
+
+    // Ends the run after this frame, the way a scene does.
+    void Quit();
+
+    // The window as the X server sees it.
+    std::string WindowTitle();
+    void WindowSize(int *width, int *height);
+
+private:
+    friend void ::__wrap_EndDrawing(void);
+    unsigned char *pixels = nullptr;
+    int pixelsWidth = 0, pixelsHeight = 0;
+    void Capture();
+};
+
+// What the run did besides drawing frames, in order: "LoadTexture id=3", "UnloadTexture id=3",
+// "CloseWindow".
+struct RunLog
+{
+    int exitCode = -1;
+    int frames = 0;
+    std::vector<std::string> events;
+    int Count(const std::string &prefix) const;
+    int IndexOf(const std::string &prefix) const; // first event starting with prefix, or -1
+};
+
+using FrameHook = std::function<void(Frame &)>;
+
+// Runs the game's main() once, calling the hook for each frame. Each process runs the game once:
+// the scenes keep their state in module variables. A run that reaches maxFrames fails the test
+// and is ended.
+RunLog RunGame(FrameHook hook, int maxFrames = 3000);
+
+// Live picture textures: loaded through the game and not yet released.
+int LoadedTextures();
+
+// Scene numbers read well in failure messages.
+std::ostream &operator<<(std::ostream &os, Scene s);
