@@ -6,8 +6,15 @@
 #include <gtest/gtest.h>
 #include <rlgl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <ostream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
 
 // The game's main(), compiled from main.cpp under this name for the tests.
 int RunZephlit();
@@ -45,7 +52,7 @@ struct Run
     RunLog log;
     Frame frame{};
     std::vector<Pending> pending;
-    int liveTextures = 0;
+    std::set<unsigned int> liveTextures;  // loaded through LoadTexture, not yet released
 } run;
 
 void Inject(unsigned int type, int a, int b = 0)
@@ -234,14 +241,50 @@ RunLog RunGame(FrameHook hook, int maxFrames)
     run.frame = Frame{};
     run.pending.clear();
     StartOwnXServer();
+
+    // The library logs to standard output; keep a copy for the test and pass it on.
+    fflush(stdout);
+    char logPath[] = "/tmp/zephlit-log-XXXXXX";
+    int logFd = mkstemp(logPath);
+    int savedStdout = dup(STDOUT_FILENO);
+    dup2(logFd, STDOUT_FILENO);
     run.log.exitCode = RunZephlit();
+    fflush(stdout);
+    dup2(savedStdout, STDOUT_FILENO);
+    close(savedStdout);
+    close(logFd);
+    std::ifstream logFile(logPath);
+    std::stringstream text;
+    text << logFile.rdbuf();
+    run.log.output = text.str();
+    unlink(logPath);
+    std::cout << run.log.output << std::flush;
+
     run.log.frames = run.frame.number;
     return run.log;
 }
 
+RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, FrameHook hook, int maxFrames)
+{
+    char folder[] = "/tmp/zephlit-run-XXXXXX";
+    if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::string assets = std::string(folder) + "/Assets";
+    std::string command = "mkdir -p " + assets;
+    if (system(command.c_str()) != 0) throw std::runtime_error("cannot make " + assets);
+    prepare(assets);
+    char previous[4096];
+    if (getcwd(previous, sizeof previous) == nullptr) throw std::runtime_error("getcwd failed");
+    if (chdir(folder) != 0) throw std::runtime_error("chdir failed");
+    RunLog log = RunGame(std::move(hook), maxFrames);
+    if (chdir(previous) != 0) throw std::runtime_error("chdir back failed");
+    command = std::string("rm -rf ") + folder;
+    if (system(command.c_str()) != 0) std::cerr << "could not remove " << folder << "\n";
+    return log;
+}
+
 int LoadedTextures()
 {
-    return run.liveTextures;
+    return (int)run.liveTextures.size();
 }
 
 extern "C" void __wrap_EndDrawing(void)
@@ -274,15 +317,17 @@ extern "C" void __wrap_EndDrawing(void)
 extern "C" Texture2D __wrap_LoadTexture(const char *fileName)
 {
     Texture2D texture = __real_LoadTexture(fileName);
-    if (texture.id != 0) run.liveTextures++;
+    if (texture.id != 0) run.liveTextures.insert(texture.id);
     run.log.events.push_back("LoadTexture id=" + std::to_string(texture.id));
     return texture;
 }
 
 extern "C" void __wrap_UnloadTexture(Texture2D texture)
 {
-    if (texture.id != 0) run.liveTextures--;
-    run.log.events.push_back("UnloadTexture id=" + std::to_string(texture.id));
+    // The library releases its own font texture through here too; only files loaded with
+    // LoadTexture, or the empty texture, are the game's.
+    if (texture.id == 0 || run.liveTextures.erase(texture.id) == 1)
+        run.log.events.push_back("UnloadTexture id=" + std::to_string(texture.id));
     __real_UnloadTexture(texture);
 }
 

@@ -82,6 +82,7 @@ struct RunLog
 {
     int exitCode = -1;
     int frames = 0;
+    std::string output;  // what the run wrote to standard output: the library's log
     std::vector<std::string> events;
     int Count(const std::string &prefix) const;
     int IndexOf(const std::string &prefix) const; // first event starting with prefix, or -1
@@ -93,6 +94,11 @@ using FrameHook = std::function<void(Frame &)>;
 // the scenes keep their state in module variables. A run that reaches maxFrames fails the test
 // and is ended.
 RunLog RunGame(FrameHook hook, int maxFrames = 3000);
+
+// Runs the game with its working directory in a fresh temporary folder whose Assets/ holds what
+// `prepare` puts there (called with the folder's path).
+RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, FrameHook hook,
+                 int maxFrames = 3000);
 
 // Live picture textures: loaded through the game and not yet released.
 int LoadedTextures();
