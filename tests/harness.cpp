@@ -218,6 +218,11 @@ void Frame::WindowSize(int *width, int *height)
     xserver::Size(width, height);
 }
 
+void Frame::WindowPosition(int *x, int *y)
+{
+    xserver::Position(x, y);
+}
+
 int RunLog::Count(const std::string &prefix) const
 {
     int n = 0;

@@ -68,6 +68,7 @@ public:
     // The window as the X server sees it.
     std::string WindowTitle();
     void WindowSize(int *width, int *height);
+    void WindowPosition(int *x, int *y);
 
 private:
     friend void ::__wrap_EndDrawing(void);

@@ -68,6 +68,12 @@ void Size(int *width, int *height)
     *height = attributes.height;
 }
 
+void Position(int *x, int *y)
+{
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
+}
+
 void Key(int raylibKey, bool down)
 {
     KeyCode code = XKeysymToKeycode(display, KeySymOf(raylibKey));
