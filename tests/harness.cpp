@@ -52,7 +52,7 @@ struct Run
     RunLog log;
     Frame frame{};
     std::vector<Pending> pending;
-    std::set<unsigned int> liveTextures;  // loaded through LoadTexture, not yet released
+    std::set<unsigned int> liveTextures; // loaded through LoadTexture, not yet released
 } run;
 
 void Inject(unsigned int type, int a, int b = 0)

@@ -83,7 +83,7 @@ struct RunLog
 {
     int exitCode = -1;
     int frames = 0;
-    std::string output;  // what the run wrote to standard output: the library's log
+    std::string output; // what the run wrote to standard output: the library's log
     std::vector<std::string> events;
     int Count(const std::string &prefix) const;
     int IndexOf(const std::string &prefix) const; // first event starting with prefix, or -1

@@ -18,7 +18,10 @@ const int buttonTop[] = { 250, 310, 370 };
 const int buttonLeft = 600;
 
 // A point inside each button's left outline strip, away from its label.
-int OutlineProbeY(int button) { return buttonTop[button] + 20; }
+int OutlineProbeY(int button)
+{
+    return buttonTop[button] + 20;
+}
 
 // The frame's outline state of each button, read from a pixel of its left strip.
 int HoveredButton(Frame &f)
@@ -33,7 +36,7 @@ bool Near(Rgb a, Rgb b)
 {
     return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
 }
-}
+} // namespace
 
 TEST(Menu, ShowsCaptionPictureAndThreeButtons)
 {
@@ -59,7 +62,7 @@ TEST(Menu, ShowsCaptionPictureAndThreeButtons)
         for (int y = 0; y < picture.height; y++)
             for (int x = 0; x < picture.width; x++)
             {
-                Color p = pixels[y*picture.width + x];
+                Color p = pixels[y * picture.width + x];
                 Rgb expected = p.a == 255 ? RgbOf(p) : black;
                 mismatches += !(f.Pixel(400 + x, 80 + y) == expected);
             }
@@ -120,15 +123,15 @@ std::string PointerName(const ::testing::TestParamInfo<PointerCase> &info)
 }
 
 // Each edge of a button counts as on it; one pixel further does not.
-INSTANTIATE_TEST_SUITE_P(EdgesOfEachButton, MenuPointer,
-                         ::testing::Values(PointerCase{ 600, 250, 0 }, PointerCase{ 780, 290, 0 },
-                                           PointerCase{ 781, 290, noButton }, PointerCase{ 780, 291, noButton },
-                                           PointerCase{ 599, 270, noButton }, PointerCase{ 690, 249, noButton },
-                                           PointerCase{ 690, 309, noButton }, PointerCase{ 690, 310, 1 },
-                                           PointerCase{ 780, 350, 1 }, PointerCase{ 600, 370, 2 },
-                                           PointerCase{ 780, 410, 2 }, PointerCase{ 690, 411, noButton },
-                                           PointerCase{ 300, 300, noButton }),
-                         PointerName);
+INSTANTIATE_TEST_SUITE_P(
+    EdgesOfEachButton, MenuPointer,
+    ::testing::Values(PointerCase{ 600, 250, 0 }, PointerCase{ 780, 290, 0 },
+                      PointerCase{ 781, 290, noButton }, PointerCase{ 780, 291, noButton },
+                      PointerCase{ 599, 270, noButton }, PointerCase{ 690, 249, noButton },
+                      PointerCase{ 690, 309, noButton }, PointerCase{ 690, 310, 1 },
+                      PointerCase{ 780, 350, 1 }, PointerCase{ 600, 370, 2 }, PointerCase{ 780, 410, 2 },
+                      PointerCase{ 690, 411, noButton }, PointerCase{ 300, 300, noButton }),
+    PointerName);
 
 TEST_P(MenuPointer, OutlineShowsOnTheButtonUnderThePointer)
 {
@@ -157,8 +160,14 @@ TEST(Menu, OutlineIsTranslucentBlackSixPixelsThickWithCornersNoDarkerThanSides)
         // BLACK at alpha 76 over DARKGREEN.
         const Rgb outline{ 0, 117 * (255 - 76) / 255, 44 * (255 - 76) / 255 };
         const int top = 310, bottom = 349, left = 600, right = 779;
-        for (auto [x, y] : { std::pair{ left, top }, { right, top }, { left, bottom }, { right, bottom }, // corners
-                             { left + 5, top + 20 }, { right - 5, top + 20 }, { 610, top + 5 }, { 610, bottom - 5 } })
+        for (auto [x, y] : { std::pair{ left, top },
+                             { right, top },
+                             { left, bottom },
+                             { right, bottom }, // corners
+                             { left + 5, top + 20 },
+                             { right - 5, top + 20 },
+                             { 610, top + 5 },
+                             { 610, bottom - 5 } })
         {
             SCOPED_TRACE(::testing::Message() << "at (" << x << ", " << y << ")");
             EXPECT_TRUE(Near(f.Pixel(x, y), outline)) << f.Pixel(x, y);
@@ -192,8 +201,11 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MenuClick,
                                            ClickCase{ "ScoreBoard", 690, 330, Scene::scoreScene, false },
                                            ClickCase{ "ExitGame", 690, 390, Scene::titleMenu, true },
                                            ClickCase{ "NoButton", 300, 300, Scene::titleMenu, false },
-                                           ClickCase{ "GapBetweenButtons", 690, 300, Scene::titleMenu, false }),
-                         [](const auto &info) { return std::string(info.param.name); });
+                                           ClickCase{ "GapBetweenButtons", 690, 300, Scene::titleMenu,
+                                                      false }),
+                         [](const auto &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_P(MenuClick, PressActsInTheFrameAfterItIsPolled)
 {
@@ -323,7 +335,7 @@ std::string ReadFile(const std::string &path)
 std::string Truncated()
 {
     std::string png = ReadFile("Assets/birddrawing.png");
-    return png.substr(0, png.size()/2);
+    return png.substr(0, png.size() / 2);
 }
 
 // A valid PNG header that claims a 60000x60000 picture, followed by no image data.
@@ -338,39 +350,57 @@ std::string Huge()
         header[i + 2] = (char)(60000 >> 8);
         header[i + 3] = (char)(60000 & 0xff);
     }
-    return header + png.substr(png.size() - 12);  // IEND
+    return header + png.substr(png.size() - 12); // IEND
 }
 
 const std::string picture = "/birddrawing.png";
-}
+} // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MenuBadPicture,
-    ::testing::Values(BadPicture{ "Missing", [](const std::string &) {}, "Failed to open file" },
-                      BadPicture{ "Empty", [](const std::string &a) { WriteFile(a + picture, ""); }, "" },
-                      BadPicture{ "NotAPng", [](const std::string &a) { WriteFile(a + picture, "GIF89a not a picture"); },
-                                  "Failed to load image data" },
-                      BadPicture{ "Truncated", [](const std::string &a) { WriteFile(a + picture, Truncated()); },
-                                  "Failed to load image data" },
-                      BadPicture{ "HugeHeader", [](const std::string &a) { WriteFile(a + picture, Huge()); },
-                                  "Failed to load image data" },
-                      BadPicture{ "Directory",
-                                  [](const std::string &a) {
-                                      std::string command = "mkdir " + a + picture;
-                                      ASSERT_EQ(system(command.c_str()), 0);
-                                  },
-                                  "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, MenuBadPicture,
+                         ::testing::Values(BadPicture{ "Missing", [](const std::string &) {},
+                                                       "Failed to open file" },
+                                           BadPicture{ "Empty",
+                                                       [](const std::string &a) {
+                                                           WriteFile(a + picture, "");
+                                                       },
+                                                       "" },
+                                           BadPicture{ "NotAPng",
+                                                       [](const std::string &a) {
+                                                           WriteFile(a + picture, "GIF89a not a picture");
+                                                       },
+                                                       "Failed to load image data" },
+                                           BadPicture{ "Truncated",
+                                                       [](const std::string &a) {
+                                                           WriteFile(a + picture, Truncated());
+                                                       },
+                                                       "Failed to load image data" },
+                                           BadPicture{ "HugeHeader",
+                                                       [](const std::string &a) {
+                                                           WriteFile(a + picture, Huge());
+                                                       },
+                                                       "Failed to load image data" },
+                                           BadPicture{ "Directory",
+                                                       [](const std::string &a) {
+                                                           std::string command = "mkdir " + a + picture;
+                                                           ASSERT_EQ(system(command.c_str()), 0);
+                                                       },
+                                                       "" }),
+                         [](const auto &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_P(MenuBadPicture, MenuWorksWithoutThePictureAndExitsCleanly)
 {
     const BadPicture c = GetParam();
-    std::string truncated = Truncated(), huge = Huge();  // read before leaving the project folder
+    std::string truncated = Truncated(), huge = Huge(); // read before leaving the project folder
     RunLog log = RunGameIn(
         [&](const std::string &assets) {
-            if (std::string(c.name) == "Truncated") WriteFile(assets + picture, truncated);
-            else if (std::string(c.name) == "HugeHeader") WriteFile(assets + picture, huge);
-            else c.make(assets);
+            if (std::string(c.name) == "Truncated")
+                WriteFile(assets + picture, truncated);
+            else if (std::string(c.name) == "HugeHeader")
+                WriteFile(assets + picture, huge);
+            else
+                c.make(assets);
         },
         [&](Frame &f) {
             if (f.Is(Scene::titleMenu, 2))

@@ -41,7 +41,7 @@ RunLog Play(const std::function<bool(Frame &, int)> &hook, int maxFrames = 3000)
         },
         maxFrames);
 }
-}
+} // namespace
 
 TEST(Play, GameStartGrowsTheWindowFromItsTopLeftCorner)
 {
@@ -95,16 +95,17 @@ TEST(Play, BirdFallsToTheBottomEdgeInThe66thFrameAndRestsThere)
         return n < 120;
     });
     EXPECT_EQ(top[1], 430);
-    EXPECT_LT(top[65], 860);  // centre just above 879
-    EXPECT_EQ(top[66], 860);  // centre 880: the bottom edge
+    EXPECT_LT(top[65], 860); // centre just above 879
+    EXPECT_EQ(top[66], 860); // centre 880: the bottom edge
     EXPECT_EQ(top[120], 860);
-    for (int n = 2; n <= 120; n++) EXPECT_GE(top[n], top[n - 1]) << "frame " << n;
+    for (int n = 2; n <= 120; n++)
+        EXPECT_GE(top[n], top[n - 1]) << "frame " << n;
 }
 
 TEST(Play, JumpFromFreeFlightLifts87PixelsAndPeaks29FramesLater)
 {
     std::map<int, int> top;
-    const int jumpFrame = 11;  // Up tapped after frame 10 is seen by frame 11's Update
+    const int jumpFrame = 11; // Up tapped after frame 10 is seen by frame 11's Update
     Play([&](Frame &f, int n) {
         top[n] = BirdTop(f);
         if (n == jumpFrame - 1) f.TapKey(KEY_UP);
@@ -132,7 +133,8 @@ TEST(Play, JumpIntoTheTopEdgeHoldsTheBirdThereUntilItsSpeedTurnsDown)
     ASSERT_EQ(top[lastJump], 0);
     // The edge moves the bird but keeps its speed: it stays on the edge while the speed is
     // upward (30 frames), then falls away slowly (0.2, 0.6, 1.2 ... pixels below the edge).
-    for (int k = 0; k <= 32; k++) EXPECT_EQ(top[lastJump + k], 0) << k << " frames after the jump";
+    for (int k = 0; k <= 32; k++)
+        EXPECT_EQ(top[lastJump + k], 0) << k << " frames after the jump";
     EXPECT_EQ(top[lastJump + 33], 1);
 }
 
@@ -180,10 +182,10 @@ TEST(Play, PauseScreenShowsTheBoxAndItsTwoLines)
 struct StateCase
 {
     const char *name;
-    bool pauseFirst;          // pause with ESC before the keys below
-    bool up, escape;          // pressed together after playing frame 40
-    bool pausedAfter;         // the state in the frame that sees them
-    bool exits;               // the run ends with that frame
+    bool pauseFirst;  // pause with ESC before the keys below
+    bool up, escape;  // pressed together after playing frame 40
+    bool pausedAfter; // the state in the frame that sees them
+    bool exits;       // the run ends with that frame
 };
 
 void PrintTo(const StateCase &c, std::ostream *os)
@@ -203,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{ "PausedUpResumes", true, true, false, false, false },
                       StateCase{ "PausedEscQuits", true, false, true, true, true },
                       StateCase{ "PausedUpAndEscResumes", true, true, true, false, false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_P(PlayState, KeysPressedTogetherInOneFrame)
 {
@@ -276,13 +280,13 @@ TEST(Play, JumpSetTogetherWithThePauseActsOnResume)
             f.TapKey(KEY_UP);
             f.TapKey(KEY_ESCAPE);
         }
-        if (n == 50) f.TapKey(KEY_UP);  // resume in frame 51
+        if (n == 50) f.TapKey(KEY_UP); // resume in frame 51
         return n < 60;
     });
     EXPECT_GT(top[31], top[30]);
     EXPECT_EQ(top[50], top[31]);
     EXPECT_EQ(top[51], top[50]);
-    EXPECT_LT(top[52], top[51]);  // moving up: the jump from frame 31
+    EXPECT_LT(top[52], top[51]); // moving up: the jump from frame 31
 }
 
 TEST(Play, ResumeKeepsTheFallingSpeed)
@@ -290,8 +294,8 @@ TEST(Play, ResumeKeepsTheFallingSpeed)
     std::map<int, int> top;
     Play([&](Frame &f, int n) {
         top[n] = BirdTop(f);
-        if (n == 30) f.TapKey(KEY_ESCAPE);  // paused in frame 31
-        if (n == 60) f.TapKey(KEY_UP);      // resumed in frame 61
+        if (n == 30) f.TapKey(KEY_ESCAPE); // paused in frame 31
+        if (n == 60) f.TapKey(KEY_UP);     // resumed in frame 61
         return n < 63;
     });
     // Speed 6.2 in frame 31, then 6.4 in frame 62: frame 62 drops as far as frame 31 did or further.

@@ -13,7 +13,7 @@ bool Attached();
 
 std::string Title();
 void Size(int *width, int *height);
-void Position(int *x, int *y);  // top-left corner of the drawable area on the screen
+void Position(int *x, int *y); // top-left corner of the drawable area on the screen
 
 // Keys are raylib key codes; only those the game uses are mapped.
 void Key(int raylibKey, bool down);
