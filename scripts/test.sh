@@ -3,6 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/build.sh"
+# The same suite once more with AddressSanitizer and UndefinedBehaviorSanitizer on the game's code.
+cmake -S "$root" -B "$root/build-sanitize" -DZEPHLIT_SANITIZE=ON >/dev/null
+cmake --build "$root/build-sanitize" -j"$(nproc)"
 
 # Large enough for the play window, which grows right and down from the centred 800x450 window.
 xvfb_screen=1920x1440x24
@@ -18,5 +21,14 @@ done
 [ -s "$display_file" ] || { echo "test: Xvfb did not report its display" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
 
-cd "$root/build"
-ctest --output-on-failure -j"${ZEPHLIT_TEST_JOBS:-$(nproc)}" "$@"
+jobs=${ZEPHLIT_TEST_JOBS:-$(nproc)}
+status=0
+echo "== sanitized build"
+# Leaks are left to the leak check: the GL driver is unloaded before LeakSanitizer looks, so
+# its allocations cannot be told apart from the game's here.
+(cd "$root/build-sanitize" &&
+    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure -j"$jobs" "$@") || status=1
+echo "== regular build"
+(cd "$root/build" && ctest --output-on-failure -j"$jobs" "$@") || status=1
+exit $status

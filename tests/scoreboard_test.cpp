@@ -156,5 +156,8 @@ TEST(ScoreBoard, HundredRoundTripsHoldOnePictureAndKeepMemoryFlat)
     EXPECT_EQ(LoadedTextures(), 0);
     std::cout << "resident memory after " << warmUp << " round trips: " << residentAtWarmUp << " KiB, after "
               << trips << ": " << residentAtEnd << " KiB\n";
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back on purpose; only the plain build can tell.
     EXPECT_LT(residentAtEnd - residentAtWarmUp, 1024);
+#endif
 }
