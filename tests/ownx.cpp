@@ -53,3 +53,8 @@ void StartOwnXServer()
     setenv("DISPLAY", (":" + number).c_str(), 1);
     atexit(StopServer);
 }
+
+void StopOwnXServer()
+{
+    StopServer();
+}

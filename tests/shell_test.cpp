@@ -1,11 +1,19 @@
 #include "harness.h"
+#include "ownx.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace
 {
@@ -93,4 +101,29 @@ TEST(Shell, WithoutADisplayTheGameEndsWithStatus1AfterAFatalLine)
     EXPECT_EQ(WEXITSTATUS(status), 1) << text;
     EXPECT_EQ(lastLine, "FATAL: Failed to initialize Graphic Device\n") << text;
     EXPECT_NE(text.find("WARNING: GLFW: Failed to initialize GLFW"), std::string::npos) << text;
+}
+
+TEST(Shell, LosingTheDisplayEndsTheGamePromptly)
+{
+    StartOwnXServer();
+    const char *const argv[] = { ZEPHLIT_EXECUTABLE, nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t game = 0;
+    ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, (char *const *)argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // into the splash
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game ended before the display went away";
+    StopOwnXServer();
+    double deadline = Seconds() + 5.0;
+    pid_t ended = 0;
+    while ((ended = waitpid(game, &status, WNOHANG)) == 0 && Seconds() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) kill(game, SIGKILL);
+    ASSERT_EQ(ended, game) << "the game still ran 5 s after its display went away";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 0);
 }
