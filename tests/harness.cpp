@@ -3,6 +3,7 @@
 #include "ownx.h"
 #include "xserver.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <rlgl.h>
 
@@ -114,6 +115,13 @@ Rgb Frame::Pixel(int x, int y)
     Capture();
     if (x < 0 || y < 0 || x >= pixelsWidth || y >= pixelsHeight) return Rgb{ -1, -1, -1 };
     const unsigned char *p = pixels + 4 * (y * pixelsWidth + x);
+    return Rgb{ p[0], p[1], p[2] };
+}
+
+Rgb Frame::ReadOnePixel(int x, int y)
+{
+    unsigned char p[4] = { 0, 0, 0, 0 };
+    glReadPixels(x, GetScreenHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return Rgb{ p[0], p[1], p[2] };
 }
 

@@ -41,6 +41,7 @@ public:
     // This frame as drawn, before it is presented. Coordinates are window pixels.
     Rgb Pixel(int x, int y);
     Box Find(Rgb colour, Box within); // bounding box of the pixels of one colour
+    Rgb ReadOnePixel(int x, int y);   // one pixel straight from the framebuffer, cheaply
     int Width();
     int Height();
     void SavePng(const std::string &path);

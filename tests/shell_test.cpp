@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <string>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -114,7 +114,7 @@ TEST(Shell, LosingTheDisplayEndsTheGamePromptly)
     ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, (char *const *)argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // into the splash
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // into the splash
     int status = 0;
     ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game ended before the display went away";
     StopOwnXServer();
