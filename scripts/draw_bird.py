@@ -3,6 +3,7 @@
 background, in chunky pixels. Standard library only; run it again after changing the drawing.
 
     python3 scripts/draw_bird.py [output.png] [scale]
+    python3 scripts/draw_bird.py --icons       the desktop icons in packaging/icons/
 """
 import math
 import struct
@@ -92,7 +93,36 @@ def png_bytes(rows, scale):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+SKY = (120, 190, 240, 255)
+ICON_SIZES = {64: 1, 128: 2, 256: 4}  # icon size: scale of the drawing inside it
+
+
+def icon_rows(size, scale):
+    """The bird centred on a sky-blue disc, on a square transparent canvas, in grid cells."""
+    cells = size // scale
+    bird = drawing()
+    left, top = (cells - GRID_W) // 2, (cells - GRID_H) // 2
+    rows = []
+    for y in range(cells):
+        row = []
+        for x in range(cells):
+            colour = CLEAR
+            if inside_ellipse(x + 0.5, y + 0.5, cells / 2, cells / 2, cells / 2 - 0.5, cells / 2 - 0.5):
+                colour = SKY
+            bx, by = x - left, y - top
+            if 0 <= bx < GRID_W and 0 <= by < GRID_H and bird[by][bx] != CLEAR:
+                colour = bird[by][bx]
+            row.append(colour)
+        rows.append(row)
+    return rows
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--icons":
+        for size, scale in ICON_SIZES.items():
+            with open(f"packaging/icons/zephlit-{size}.png", "wb") as f:
+                f.write(png_bytes(icon_rows(size, scale), scale))
+        return
     output = sys.argv[1] if len(sys.argv) > 1 else "Assets/birddrawing.png"
     scale = int(sys.argv[2]) if len(sys.argv) > 2 else SCALE
     with open(output, "wb") as f:

@@ -31,4 +31,9 @@ echo "== sanitized build"
         ctest --output-on-failure -j"$jobs" "$@") || status=1
 echo "== regular build"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs" "$@") || status=1
+
+# Figures the tests print (soak frames and memory), from both runs.
+for build in build-sanitize build; do
+    grep -h '^soak:\|^resident memory' "$root/$build/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$build: /"
+done
 exit $status
