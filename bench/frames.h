@@ -1,0 +1,22 @@
+#pragma once
+
+// Frame observer shared by the benchmarked game and the bare loop. The link wraps EndDrawing:
+// after each real EndDrawing (present, wait, poll) it records the time since the previous
+// frame and the process's CPU time, under the phase the program reports. The records go to the
+// file named by ZEPHLIT_BENCH_OUT when the program ends.
+
+enum Phase
+{
+    phaseSplash = 0,
+    phaseMenu = 1,
+    phasePlay = 2,
+    phasePause = 3,
+    phaseCount = 4,
+};
+
+// Frames measured per phase in one run; the splash always has its 120.
+const int benchFramesPerPhase = 200;
+
+// Set by each program: the phase of the frame just drawn, and what to do after its poll.
+extern Phase (*CurrentPhase)();
+extern void (*AfterPoll)(Phase phase, int framesInPhase);
