@@ -18,7 +18,7 @@ RAYLIB_SUITE=sid
 SYSTEM_PACKAGES=(
     g++ make cmake pkg-config dpkg-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libgl-dev libglvnd-dev
-    libgtest-dev libxtst-dev xvfb libgl1-mesa-dri xdotool desktop-file-utils
+    libgtest-dev libxtst-dev xvfb libgl1-mesa-dri xdotool desktop-file-utils valgrind
 )
 
 say() { printf 'setup: %s\n' "$*"; }
