@@ -80,7 +80,9 @@ TEST(Menu, ShowsCaptionPictureAndThreeButtons)
             EXPECT_EQ(f.Pixel(779, top + 40), black);
             Box label = f.Find(darkBrown, Box{ 600, top, 779, top + 39 });
             EXPECT_EQ(label.left, labelLeft[b]);
-            EXPECT_GE(label.top, top + 10);
+            // The label's text starts at y = top + 10; the font's capitals begin one glyph row
+            // (2 pixels at size 20) below that.
+            EXPECT_EQ(label.top, top + 10 + 2);
             EXPECT_LT(label.bottom, top + 30);
         }
         EXPECT_EQ(HoveredButton(f), noButton);
