@@ -3,6 +3,7 @@
 // ends it, as a player would.
 
 #include "../config.h"
+#include "../tests/automation.h"
 #include "frames.h"
 
 #include <raylib.h>
@@ -11,20 +12,7 @@ int RunZephlit();
 
 namespace
 {
-// raylib's automation event types; raylib.h declares the event but only rcore.c numbers them.
-const unsigned int injectedKeyUp = 1, injectedKeyDown = 2, injectedMouseButtonUp = 5,
-                   injectedMouseButtonDown = 6, injectedMousePosition = 7;
-
 bool paused = false;
-
-void Inject(unsigned int type, int a, int b = 0)
-{
-    AutomationEvent event = {};
-    event.type = type;
-    event.params[0] = a;
-    event.params[1] = b;
-    PlayAutomationEvent(event);
-}
 
 Phase GamePhase()
 {

@@ -85,13 +85,20 @@ fetch_source()
     local downloads="$deps/apt/downloads/$package"
     mkdir -p "$downloads"
     say "downloading Debian source package $package=$version"
-    (cd "$downloads" && private_apt source --download-only "$package=$version") \
-        || die "Debian source package $package version $version is not available from $mirror (suites $GLFW_SUITE, $RAYLIB_SUITE)"
+    if ! (cd "$downloads" && private_apt source --download-only "$package=$version") >"$deps/apt/$package.log" 2>&1; then
+        cat "$deps/apt/$package.log" >&2
+        die "Debian source package $package version $version is not available from $mirror (suites $GLFW_SUITE, $RAYLIB_SUITE)"
+    fi
     local dsc
     dsc=$(ls "$downloads/${package}_${version#*:}.dsc" 2>/dev/null) || die "no .dsc for $package=$version in $downloads"
     rm -rf "$dir"
     mkdir -p "$(dirname "$dir")"
-    dpkg-source -x "$dsc" "$dir" >/dev/null || die "cannot unpack $dsc"
+    # The uploader's signature on the .dsc cannot be checked without debian-keyring; apt has
+    # already checked the files against the signed index.
+    dpkg-source -x "$dsc" "$dir" >/dev/null 2>"$deps/apt/$package.unpack.log" || {
+        cat "$deps/apt/$package.unpack.log" >&2
+        die "cannot unpack $dsc"
+    }
 }
 
 prepare_private_apt()

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "automation.h"
 #include "ownx.h"
 #include "xserver.h"
 
@@ -27,16 +28,6 @@ void __real_UnloadTexture(Texture2D texture);
 void __real_CloseWindow(void);
 }
 
-// raylib's automation event types. raylib.h declares the event but only rcore.c numbers them.
-enum InjectedEvent : unsigned int
-{
-    injectedKeyUp = 1,
-    injectedKeyDown = 2,
-    injectedMouseButtonUp = 5,
-    injectedMouseButtonDown = 6,
-    injectedMousePosition = 7,
-};
-
 namespace
 {
 struct Pending
@@ -55,15 +46,6 @@ struct Run
     std::vector<Pending> pending;
     std::set<unsigned int> liveTextures; // loaded through LoadTexture, not yet released
 } run;
-
-void Inject(unsigned int type, int a, int b = 0)
-{
-    AutomationEvent event = {};
-    event.type = type;
-    event.params[0] = a;
-    event.params[1] = b;
-    PlayAutomationEvent(event);
-}
 
 void Queue(unsigned int type, int a, int b, int afterFrame)
 {
@@ -293,6 +275,13 @@ RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, 
     command = std::string("rm -rf ") + folder;
     if (system(command.c_str()) != 0) std::cerr << "could not remove " << folder << "\n";
     return log;
+}
+
+long ResidentKiB()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
 int LoadedTextures()

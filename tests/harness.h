@@ -105,5 +105,8 @@ RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, 
 // Live picture textures: loaded through the game and not yet released.
 int LoadedTextures();
 
+// The test process's resident memory.
+long ResidentKiB();
+
 // Scene numbers read well in failure messages.
 std::ostream &operator<<(std::ostream &os, Scene s);

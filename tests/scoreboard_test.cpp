@@ -15,12 +15,6 @@ const Rgb darkGray = RgbOf(DARKGRAY);
 // The score board's "Back" and the menu's "Exit Game" share one place on screen.
 const int backX = 690, backY = 390;
 
-long ResidentKiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) / 1024;
-}
 } // namespace
 
 TEST(ScoreBoard, ShowsHeadingNoteAndBackButton)

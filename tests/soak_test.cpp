@@ -11,13 +11,6 @@
 
 namespace
 {
-long ResidentKiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) / 1024;
-}
-
 bool Inside(int x, int y, int left, int top)
 {
     return x >= left && x <= left + 180 && y >= top && y <= top + 40;

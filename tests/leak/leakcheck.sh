@@ -6,6 +6,7 @@
 #   leakcheck.sh FRAME_TESTS
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$here/../.."  # the game reads Assets/ from the repository root
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 ZEPHLIT_TOUR_UNPACED=1 valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \

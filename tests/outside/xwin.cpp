@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "../wmclose.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -186,14 +188,7 @@ int main(int argc, char **argv)
     }
     else if (command == "close")
     {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, w, False, NoEventMask, &event);
+        SendCloseRequest(display, w);
     }
     else
     {
