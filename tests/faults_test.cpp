@@ -1,22 +1,10 @@
 #include "harness.h"
+#include "playfield.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
-
-namespace
-{
-bool Paused(Frame &f)
-{
-    return f.Pixel(420, 390) == RgbOf(DARKBROWN);
-}
-
-int BirdTop(Frame &f)
-{
-    return f.Find(RgbOf(DARKGREEN), Box{ 15, 0, 64, 899 }).top;
-}
-} // namespace
 
 // Every scene gets the window's close request and the library's exit key (ESC before play, F9
 // from play on) over and over, as real X events; only the pause screen's ESC ends the run.

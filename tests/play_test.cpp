@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "playfield.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,6 @@ const Rgb darkGreen = RgbOf(DARKGREEN);
 const Rgb darkGray = RgbOf(DARKGRAY);
 const Rgb darkBrown = RgbOf(DARKBROWN);
 const Rgb magenta = RgbOf(MAGENTA);
-
-const int noBird = -1;
-
-// Top row of the bird's square in this frame; the square spans x 20..59.
-int BirdTop(Frame &f)
-{
-    Box bird = f.Find(darkGreen, Box{ 15, 0, 64, 899 });
-    if (bird.Empty()) return noBird;
-    EXPECT_EQ(bird.left, 20);
-    EXPECT_EQ(bird.right, 59);
-    EXPECT_EQ(bird.bottom - bird.top, 39);
-    return bird.top;
-}
-
-bool Paused(Frame &f)
-{
-    return f.Pixel(420, 390) == darkBrown;
-}
 
 // Runs the game into the play scene and hands each playing frame to the hook, numbered from 1.
 // The hook returns false to end the run.
