@@ -8,7 +8,6 @@
 namespace
 {
 const Rgb black = RgbOf(BLACK);
-const Rgb darkGreen = RgbOf(DARKGREEN);
 const Rgb darkGray = RgbOf(DARKGRAY);
 const Rgb darkBrown = RgbOf(DARKBROWN);
 const Rgb magenta = RgbOf(MAGENTA);
