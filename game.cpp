@@ -25,7 +25,7 @@ void Game::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndDrawing();
+    EndFrame();
 }
 
 void Game::Update()

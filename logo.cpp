@@ -17,7 +17,7 @@ void Logo::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndDrawing();
+    EndFrame();
 }
 
 void Logo::Update()

@@ -68,6 +68,6 @@ int main()
         }
     }
 
-    CloseWindow();
+    CloseGameWindow();
     return 0;
 }

@@ -42,7 +42,7 @@ void Menu::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndDrawing();
+    EndFrame();
 }
 
 void Menu::Update()

@@ -21,7 +21,7 @@ void ScoreBoard::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndDrawing();
+    EndFrame();
 }
 
 void ScoreBoard::Update()

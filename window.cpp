@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "platform.h"
+
 #include <raylib.h>
 #include <rlgl.h>
 
@@ -30,4 +32,15 @@ void ResizeWindow(int width, int height)
     rlOrtho(0, width, height, 0, 0.0f, 1.0f);
     rlMatrixMode(RL_MODELVIEW);
     rlLoadIdentity();
+}
+
+void EndFrame()
+{
+    EndDrawing();
+    FramePresented();
+}
+
+void CloseGameWindow()
+{
+    CloseWindow();
 }

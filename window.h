@@ -1,6 +1,6 @@
 #pragma once
 
-// The two places where raylib 6.0 manages the window otherwise than the game was made for.
+// Where raylib 6.0 manages the window and the frame otherwise than the game was made for.
 
 // Creates the window. When that fails, ends the program with status 1 after a fatal log line.
 // A minimised window keeps running at the target frame rate.
@@ -9,3 +9,11 @@ void OpenGameWindow(int width, int height, const char *title);
 // Sets the size of the window's drawable area, keeping its top-left corner. Size queries and
 // drawing follow the new size as soon as this returns.
 void ResizeWindow(int width, int height);
+
+// Ends the frame the way EndDrawing did in the raylib the game was made for: the capture keys
+// act on the drawn frame (raylib 6.0 lost the GIF recording), then EndDrawing presents, waits
+// and polls, and the platform gets its turn.
+void EndFrame();
+
+// Closes the window, first finishing any capture still being written.
+void CloseGameWindow();
