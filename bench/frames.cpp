@@ -1,6 +1,7 @@
 #include "frames.h"
 
 #include <raylib.h>
+#include <rlgl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ struct Record
 };
 
 std::vector<Record> records;
+std::vector<unsigned long long> pictures; // fingerprint of every frame, when asked for
 double lastWall = -1, lastCpu = 0, firstFrameAt = 0;
 Phase lastPhase = phaseSplash;
 int framesInPhase = 0;
@@ -53,13 +55,31 @@ void WriteRecords()
     std::fprintf(out, "first-frame %.3f\npeak-rss-kib %ld\n", firstFrameAt, u.ru_maxrss);
     for (const Record &r : records)
         std::fprintf(out, "frame %d %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs);
+    for (unsigned long long p : pictures)
+        std::fprintf(out, "picture %016llx\n", p);
     std::fclose(out);
 }
+// FNV-1a over the frame as drawn, before it is presented. Reading the pixels back costs far more
+// than a frame, so only the picture check asks for it, never a timed run.
+unsigned long long Fingerprint()
+{
+    rlDrawRenderBatchActive();
+    int width = GetRenderWidth(), height = GetRenderHeight();
+    unsigned char *pixels = rlReadScreenPixels(width, height);
+    unsigned long long hash = 14695981039346656037ull;
+    for (long i = 0; i < 4L * width * height; i++)
+        hash = (hash ^ pixels[i]) * 1099511628211ull;
+    RL_FREE(pixels);
+    return (hash ^ (unsigned long long)width) * 1099511628211ull ^ (unsigned long long)height;
+}
+
+const bool fingerprinting = std::getenv("ZEPHLIT_BENCH_PICTURES") != nullptr;
 } // namespace
 
 extern "C" void __wrap_EndDrawing(void)
 {
     Phase phase = CurrentPhase ? CurrentPhase() : phaseSplash;
+    if (fingerprinting) pictures.push_back(Fingerprint());
     __real_EndDrawing();
     double wall = Monotonic(), cpu = CpuMs();
     if (lastWall < 0)

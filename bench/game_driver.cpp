@@ -24,17 +24,18 @@ Phase GamePhase()
     }
 }
 
+// The pointer rests on "Game Start" from the first menu frame on, as a player's would on the way
+// to it, so the menu is measured with that button outlined.
+const int pointerX = 690, pointerY = 270;
+
 // Releases last frame's press, then presses what ends this phase.
 void Drive(Phase phase, int frames)
 {
+    Inject(injectedMousePosition, pointerX, pointerY);
     Inject(injectedMouseButtonUp, MOUSE_BUTTON_LEFT);
     Inject(injectedKeyUp, KEY_ESCAPE);
     if (frames != benchFramesPerPhase) return;
-    if (phase == phaseMenu)
-    {
-        Inject(injectedMousePosition, 690, 270); // "Game Start"
-        Inject(injectedMouseButtonDown, MOUSE_BUTTON_LEFT);
-    }
+    if (phase == phaseMenu) Inject(injectedMouseButtonDown, MOUSE_BUTTON_LEFT);
     if (phase == phasePlay || phase == phasePause)
     {
         Inject(injectedKeyDown, KEY_ESCAPE); // pause; on the pause screen, quit
