@@ -85,31 +85,36 @@ read_lock()
 # Writes the lock again with the lines in each NAME's .unpacked marker, keeping the other names'.
 write_lock()
 {
-    local updated=" $* " entry n marker rows=""
-    for entry in "${KNOWN[@]}"; do
-        n=${entry%% *}
-        marker="$deps/src/$n/.unpacked"
-        if [[ "$updated" == *" $n "* ]]; then
-            rows+=$(cat "$marker")$'\n'
-        else
-            rows+=$(locked_lines "$n")$'\n'
-        fi
-    done
+    local updated=" $* " entry n
     {
         echo "# Debian source packages the game builds from, and the SHA-256 of every file fetched."
         echo "# Written by 'bash scripts/setup.sh --update-lock'; scripts/sources.sh checks against it."
-        grep -v '^$' <<<"$rows" | awk '
-            BEGIN { n = split("# name,package,suite,version,sha256,file", head, ",")
-                    for (i = 1; i <= n; i++) width[i] = length(head[i]) }
-            { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
-            function row(get, r,   i) {
-                for (i = 1; i < 6; i++) printf "%-*s ", width[i], get == "head" ? head[i] : cell[r, i]
-                print get == "head" ? head[6] : cell[r, 6]
-            }
-            END { row("head"); for (r = 1; r <= NR; r++) row("cell", r) }'
+        for entry in "${KNOWN[@]}"; do
+            n=${entry%% *}
+            if [[ "$updated" == *" $n "* ]]; then
+                cat "$deps/src/$n/.unpacked"
+            else
+                locked_lines "$n"
+            fi
+        done | in_columns
     } >"$lock.new"
     mv "$lock.new" "$lock"
     say "wrote $lock"
+}
+
+# Lines of six fields in aligned columns, under a commented header.
+in_columns()
+{
+    awk 'BEGIN { split("# name,package,suite,version,sha256,file", head, ",")
+                 for (i = 1; i <= 6; i++) width[i] = length(head[i]) }
+         { for (i = 1; i <= 6; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
+         END {
+             for (i = 1; i <= 6; i++) cell[0, i] = head[i]
+             for (r = 0; r <= NR; r++) {
+                 for (i = 1; i < 6; i++) printf "%-*s ", width[i], cell[r, i]
+                 print cell[r, 6]
+             }
+         }'
 }
 
 # --- the archive -----------------------------------------------------------------------------
@@ -225,15 +230,14 @@ candidates()
 {
     local suite v
     local -A offered
-    for suite in "${search_suites[@]}"; do
-        offered[$suite]=$(suite_versions "$package" "$suite")
-    done
     if [ -n "$locked_version" ]; then
         for suite in "${search_suites[@]}"; do
+            offered[$suite]=$(suite_versions "$package" "$suite")
             if grep -qxF -- "$locked_version" <<<"${offered[$suite]}"; then echo "$suite $locked_version"; fi
         done
     fi
     for suite in "${search_suites[@]}"; do
+        [ -n "${offered[$suite]+read}" ] || offered[$suite]=$(suite_versions "$package" "$suite")
         while read -r v; do
             if [ -n "$v" ] && [ "$v" != "$locked_version" ] && in_series "$v"; then echo "$suite $v"; fi
         done <<<"${offered[$suite]}"
