@@ -17,8 +17,8 @@ SYSTEM_PACKAGES=(
     libgif-dev libgtest-dev libxtst-dev xvfb libgl1-mesa-dri xdotool desktop-file-utils valgrind
 )
 
-# At most four compile jobs: the machine may be shared, and these two libraries build quickly.
-BUILD_JOBS=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+# Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.
+BUILD_JOBS=${ZEPHLIT_BUILD_JOBS:-$(nproc)}
 
 say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
