@@ -1,36 +1,88 @@
-// Runs the benchmarked game and the bare loop alternately, several times each, and prints a
-// table of frame pacing, CPU per frame, peak memory and start-up time for both.
+// Runs benchmarked programs alternately, several times each, and prints one group of rows of the
+// benchmark's table: per scene the frame interval (median, 99th percentile, maximum, frames over
+// 25 ms) and the CPU time per frame against the group's reference program, then the group's
+// other figures and a goals line saying which goals hold and which do not.
 //
-//   zephlit_bench GAME BARE [RUNS]
+//   zephlit_bench header                          the table's column heads
+//   zephlit_bench desktop RUNS GAME SAME FLOOR    the game, the same-frame loop, the one-text floor
+//   zephlit_bench recording RUNS GAME             the game recording with Ctrl+F12, and not
+//   zephlit_bench instructions GAME SAME          instructions per frame under callgrind
 //
-// Both programs run with the library's own pacing; run from the repository root (the game reads
-// Assets/ from there) with DISPLAY set.
+// A first argument PREFIX="CMD ..." runs each program through CMD. Each program writes its frames
+// through the frame observer (frames.h). Run from the repository root (the game reads Assets/
+// there) with DISPLAY set.
 
 #include "frames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
 {
 const double periodMs = 1000.0 / 60.0;
-const char *const phaseNames[] = { "splash", "menu", "play", "pause" };
+const double lateMs = 25.0;
+const char *const sceneNames[] = { "splash", "menu", "play", "pause" };
+
+// Goals of the scene rows.
+const double cpuGoal = 1.03;          // game against the same-frame loop, every scene
+const double medianTolerance = 0.001; // of the period
+const double p99GoalMs = 17.0;
+const double startupGoal = 1.2; // against the floor
+const long memoryGoalKiB = 8 * 1024;
+
+// The long recording run: so many frames per phase that play and pause, recorded into one file,
+// make a 60-second recording; memory is flat when its peak over the recording's last ten seconds
+// is no higher than over the ten seconds from its tenth on (a frame being read back or encoded
+// comes and goes, a leak stays).
+const int longRunPhaseFrames = 1800;
+const double settledMs = 10000.0, windowMs = 10000.0;
+const long flatToleranceKiB = 1024;
+
+// Frames in each phase's callgrind dump (frames.cpp).
+const int countedFramesPerDump = 90;
+
+// Resident memory at one moment of a run.
+struct Sample
+{
+    int phase;
+    double atMs; // since the first frame
+    long kib;
+};
+
+// One run of one program.
+struct Run
+{
+    std::vector<double> intervals[phaseCount];
+    double cpuMs[phaseCount] = {};
+    double startupMs = 0;
+    long peakKiB = 0;
+    std::vector<Sample> resident;
+
+    double CpuPerFrame(int phase) const
+    {
+        return intervals[phase].empty() ? 0 : cpuMs[phase] / intervals[phase].size();
+    }
+};
 
 struct Program
 {
-    std::string name, path;
-    std::vector<double> intervals[phaseCount];
-    double cpuMs[phaseCount] = {};
-    std::vector<double> startupMs;
-    long peakKiB = 0;
+    std::string label;
+    std::vector<std::string> command;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string folder; // working folder; the current one when empty
+    std::vector<Run> runs;
 };
 
 double Monotonic()
@@ -40,25 +92,34 @@ double Monotonic()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-bool RunOnce(Program &p, int run)
+// Runs the program once with its records written to a file, and reads them back.
+bool RunOnce(Program &p)
 {
-    std::string out = "/tmp/zephlit-bench-" + std::to_string(getpid()) + "-" + p.name + std::to_string(run);
+    std::string out = "/tmp/zephlit-bench-" + std::to_string(getpid()) + ".records";
+    std::vector<char *> argv;
+    for (std::string &word : p.command)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
     double started = Monotonic();
     pid_t child = fork();
     if (child == 0)
     {
         setenv("ZEPHLIT_BENCH_OUT", out.c_str(), 1);
+        for (const auto &variable : p.environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        if (!p.folder.empty() && chdir(p.folder.c_str()) != 0) _exit(125);
         if (!freopen("/dev/null", "w", stdout)) _exit(126);
-        execl(p.path.c_str(), p.path.c_str(), (char *)nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
-        std::fprintf(stderr, "%s ended with status %d\n", p.name.c_str(), status);
+        std::fprintf(stderr, "%s ended with status %d\n", p.label.c_str(), status);
         return false;
     }
+    Run run;
     std::ifstream in(out);
     std::string line;
     while (std::getline(in, line))
@@ -70,25 +131,46 @@ bool RunOnce(Program &p, int run)
         {
             double at = 0;
             words >> at;
-            p.startupMs.push_back(at - started);
+            run.startupMs = at - started;
         }
         else if (kind == "peak-rss-kib")
         {
-            long kib = 0;
-            words >> kib;
-            p.peakKiB = std::max(p.peakKiB, kib);
+            words >> run.peakKiB;
+        }
+        else if (kind == "rss")
+        {
+            Sample s{};
+            words >> s.phase >> s.atMs >> s.kib;
+            run.resident.push_back(s);
         }
         else if (kind == "frame")
         {
-            int phase = 0;
+            int phase = -1;
             double interval = 0, cpu = 0;
             words >> phase >> interval >> cpu;
             if (phase < 0 || phase >= phaseCount) continue;
-            p.intervals[phase].push_back(interval);
-            p.cpuMs[phase] += cpu;
+            run.intervals[phase].push_back(interval);
+            run.cpuMs[phase] += cpu;
         }
     }
     unlink(out.c_str());
+    p.runs.push_back(run);
+    return true;
+}
+
+// Alternates the programs run after run, every other run in reverse order, so that a slow drift
+// of the machine's load weighs on all of them alike.
+bool RunAlternately(const std::vector<Program *> &programs, int runs)
+{
+    for (int run = 0; run < runs; run++)
+    {
+        std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
+        for (size_t i = 0; i < programs.size(); i++)
+        {
+            Program &p = *programs[run % 2 == 0 ? i : programs.size() - 1 - i];
+            if (!RunOnce(p)) return false;
+        }
+    }
     return true;
 }
 
@@ -100,75 +182,403 @@ double Quantile(std::vector<double> v, double q)
     return v[std::min(i, v.size() - 1)];
 }
 
-double Median(const std::vector<double> &v)
+double Median(std::vector<double> v)
 {
-    return Quantile(v, 0.5);
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t half = v.size() / 2;
+    return v.size() % 2 ? v[half] : (v[half - 1] + v[half]) / 2;
+}
+
+struct Spread
+{
+    double median = 0, low = 0, high = 0;
+};
+
+Spread SpreadOf(const std::vector<double> &v)
+{
+    Spread s;
+    if (v.empty()) return s;
+    s.median = Median(v);
+    s.low = *std::min_element(v.begin(), v.end());
+    s.high = *std::max_element(v.begin(), v.end());
+    return s;
+}
+
+// The CPU per frame of one program against the reference, run by run (the runs pair up as they
+// alternated).
+Spread CpuRatio(const Program &p, const Program &reference, int phase)
+{
+    std::vector<double> ratios;
+    for (size_t run = 0; run < p.runs.size() && run < reference.runs.size(); run++)
+    {
+        double ref = reference.runs[run].CpuPerFrame(phase);
+        if (ref > 0) ratios.push_back(p.runs[run].CpuPerFrame(phase) / ref);
+    }
+    return SpreadOf(ratios);
+}
+
+struct Pacing
+{
+    size_t frames = 0;
+    double median = 0, p99 = 0, max = 0, cpuPerFrame = 0;
+    long late = 0;
+};
+
+Pacing PacingOf(const Program &p, int phase)
+{
+    std::vector<double> all;
+    double cpu = 0;
+    for (const Run &run : p.runs)
+    {
+        all.insert(all.end(), run.intervals[phase].begin(), run.intervals[phase].end());
+        cpu += run.cpuMs[phase];
+    }
+    Pacing s;
+    s.frames = all.size();
+    if (all.empty()) return s;
+    s.median = Median(all);
+    s.p99 = Quantile(all, 0.99);
+    s.max = *std::max_element(all.begin(), all.end());
+    s.late = std::count_if(all.begin(), all.end(), [](double d) {
+        return d > lateMs;
+    });
+    s.cpuPerFrame = cpu / all.size();
+    return s;
+}
+
+void PrintRow(const std::string &group, const std::string &scene, const std::string &label, const Pacing &s,
+              const Spread &ratio)
+{
+    char spread[32];
+    std::snprintf(spread, sizeof spread, "%.3f-%.3f", ratio.low, ratio.high);
+    std::printf("%-9s %-7s %-11s %7zu %9.3f %8.3f %8.3f %7ld %10.3f %7.3f %13s\n", group.c_str(),
+                scene.c_str(), label.c_str(), s.frames, s.median, s.p99, s.max, s.late, s.cpuPerFrame,
+                ratio.median, spread);
+}
+
+void PrintHeader()
+{
+    std::printf("%-9s %-7s %-11s %7s %9s %8s %8s %7s %10s %7s %13s\n", "group", "scene", "program", "frames",
+                "median ms", "p99 ms", "max ms", ">25 ms", "cpu ms/fr", "cpu x", "cpu x spread");
+}
+
+// What one group's goals line says: each goal with the figure it was judged on.
+struct Goals
+{
+    std::vector<std::string> held, missed;
+    void Judge(bool holds, const std::string &goal, const std::string &figure)
+    {
+        (holds ? held : missed).push_back(goal + " (" + figure + ")");
+    }
+    void Print(const std::string &group) const
+    {
+        auto list = [](const std::vector<std::string> &v) {
+            std::string s;
+            for (const std::string &g : v)
+                s += (s.empty() ? "" : "; ") + g;
+            return s.empty() ? std::string("none") : s;
+        };
+        std::printf("goals %s: hold: %s. do not hold: %s.\n", group.c_str(), list(held).c_str(),
+                    list(missed).c_str());
+    }
+};
+
+std::string Figure(const char *format, double a, const char *b = "")
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// The pacing of the measured program's rows in the given scenes, worst over them.
+struct Worst
+{
+    double cpu = 0, medianOff = 0, p99 = 0, max = 0;
+    const char *cpuScene = "";
+};
+
+// Prints the rows of every program in each scene, CPU against the reference, and returns the
+// worst figures of the first program (the one the goals are about).
+Worst PrintScenes(const std::string &group, const std::vector<Program *> &programs, const Program &reference,
+                  const std::vector<int> &scenes)
+{
+    Worst w;
+    for (int ph : scenes)
+    {
+        for (Program *p : programs)
+        {
+            Pacing s = PacingOf(*p, ph);
+            Spread ratio = CpuRatio(*p, reference, ph);
+            PrintRow(group, sceneNames[ph], p->label, s, ratio);
+            if (p != programs.front()) continue;
+            if (ratio.median > w.cpu)
+            {
+                w.cpu = ratio.median;
+                w.cpuScene = sceneNames[ph];
+            }
+            w.medianOff = std::max(w.medianOff, std::abs(s.median - periodMs) / periodMs);
+            w.p99 = std::max(w.p99, s.p99);
+            w.max = std::max(w.max, s.max);
+        }
+    }
+    return w;
+}
+
+// The program's command line; its path made absolute, as it may run in another folder.
+void CommandFor(Program &p, const std::vector<std::string> &prefix, const char *path)
+{
+    p.command = prefix;
+    char *absolute = realpath(path, nullptr);
+    p.command.push_back(absolute != nullptr ? absolute : path);
+    std::free(absolute);
+}
+
+// The game, the same-frame loop and the one-text floor in every scene; the CPU ratio is against
+// the same-frame loop, start-up and memory against the floor.
+int SceneGroup(const std::string &group, int runs, const std::vector<std::string> &prefix, char **paths)
+{
+    Program game{ "game", {}, {}, "", {} }, same{ "same-frame", {}, {}, "", {} },
+        floor{ "one-text", {}, {}, "", {} };
+    CommandFor(game, prefix, paths[0]);
+    CommandFor(same, prefix, paths[1]);
+    CommandFor(floor, prefix, paths[2]);
+    if (!RunAlternately({ &game, &same, &floor }, runs)) return 1;
+    Worst w =
+        PrintScenes(group, { &game, &same, &floor }, same, { phaseSplash, phaseMenu, phasePlay, phasePause });
+
+    std::vector<double> startGame, startFloor;
+    long peakGame = 0, peakFloor = 0;
+    for (const Run &r : game.runs)
+    {
+        startGame.push_back(r.startupMs);
+        peakGame = std::max(peakGame, r.peakKiB);
+    }
+    for (const Run &r : floor.runs)
+    {
+        startFloor.push_back(r.startupMs);
+        peakFloor = std::max(peakFloor, r.peakKiB);
+    }
+    double startupRatio = Median(startFloor) > 0 ? Median(startGame) / Median(startFloor) : 0;
+    std::printf("%-9s start-up to first frame: game %.1f ms, one-text %.1f ms (%.3fx); peak memory: game %ld "
+                "KiB, one-text %ld KiB (%+ld KiB)\n",
+                group.c_str(), Median(startGame), Median(startFloor), startupRatio, peakGame, peakFloor,
+                peakGame - peakFloor);
+
+    Goals goals;
+    goals.Judge(w.cpu <= cpuGoal, Figure("cpu <= %.2fx same-frame in every scene", cpuGoal),
+                Figure("worst %.3fx, %s", w.cpu, w.cpuScene));
+    goals.Judge(w.medianOff <= medianTolerance, "median interval within 0.1% of 16.667 ms",
+                Figure("worst %.3f%% off", w.medianOff * 100));
+    goals.Judge(w.p99 <= p99GoalMs, Figure("p99 <= %.1f ms", p99GoalMs), Figure("worst %.3f ms", w.p99));
+    goals.Judge(w.max <= lateMs, "no frame over 25 ms", Figure("longest %.3f ms", w.max));
+    goals.Judge(startupRatio <= startupGoal, Figure("start-up <= %.1fx one-text", startupGoal),
+                Figure("%.3fx", startupRatio));
+    goals.Judge(peakGame - peakFloor <= memoryGoalKiB, "memory <= one-text + 8 MiB",
+                Figure("%+.0f KiB", (double)(peakGame - peakFloor)));
+    goals.Print(group);
+    return 0;
+}
+
+// A working folder for the recording runs, whose files land there: Assets/ is the repository's.
+std::string RecordingFolder()
+{
+    char folder[] = "/tmp/zephlit-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return "";
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) return "";
+    if (symlink((std::string(here) + "/Assets").c_str(), (std::string(folder) + "/Assets").c_str()) != 0)
+        return "";
+    return folder;
+}
+
+// Removes the recordings a run left, and at the end the folder itself.
+void ClearFolder(const std::string &folder, bool andFolder)
+{
+    if (DIR *dir = opendir(folder.c_str()))
+    {
+        while (dirent *entry = readdir(dir))
+        {
+            std::string name = entry->d_name;
+            if (name.rfind("screenrec", 0) == 0 || (andFolder && name == "Assets"))
+                unlink((folder + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+    if (andFolder) rmdir(folder.c_str());
+}
+
+// The largest resident memory in [from, to) milliseconds of the samples taken in the given phases.
+long PeakBetween(const std::vector<Sample> &samples, double from, double to)
+{
+    long peak = 0;
+    for (const Sample &s : samples)
+        if (s.atMs >= from && s.atMs < to) peak = std::max(peak, s.kib);
+    return peak;
+}
+
+// The menu and the play scene while Ctrl+F12 records, against the same scenes not recording,
+// then one long run whose play and pause make a 60-second recording, for its memory.
+int RecordingGroup(const std::string &group, int runs, const std::vector<std::string> &prefix,
+                   const char *path)
+{
+    std::string folder = RecordingFolder();
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "no working folder for the recordings\n");
+        return 1;
+    }
+    Program recording{ "recording", {}, { { "ZEPHLIT_BENCH_RECORD", "1" } }, folder, {} };
+    Program plain{ "not record.", {}, {}, folder, {} };
+    CommandFor(recording, prefix, path);
+    CommandFor(plain, prefix, path);
+    bool ran = true;
+    for (int run = 0; run < runs && ran; run++)
+    {
+        ran = RunAlternately({ &recording, &plain }, 1);
+        ClearFolder(folder, false);
+    }
+
+    Program longRun = recording;
+    longRun.runs.clear();
+    longRun.environment.push_back({ "ZEPHLIT_BENCH_PHASE_FRAMES", std::to_string(longRunPhaseFrames) });
+    longRun.environment.push_back({ "ZEPHLIT_BENCH_RSS", "1" });
+    if (ran) std::fprintf(stderr, "the long recording run\n");
+    ran = ran && RunOnce(longRun);
+    ClearFolder(folder, true);
+    if (!ran) return 1;
+
+    Worst w = PrintScenes(group, { &recording, &plain }, plain, { phaseMenu, phasePlay });
+
+    // The second file starts with the play scene: its first sample marks the recording's start.
+    const std::vector<Sample> &samples = longRun.runs.front().resident;
+    double start = -1, end = 0;
+    for (const Sample &s : samples)
+    {
+        if (s.phase >= phasePlay && start < 0) start = s.atMs;
+        end = std::max(end, s.atMs);
+    }
+    long settled = PeakBetween(samples, start + settledMs, start + settledMs + windowMs);
+    long last = PeakBetween(samples, end - windowMs, end + 1);
+    long peak = longRun.runs.front().peakKiB;
+    std::printf(
+        "%-9s %.0f-second recording of the play scene: peak memory %ld KiB; peak at %.0f-%.0f s %ld KiB, "
+        "over the last %.0f s %ld KiB (%+ld KiB)\n",
+        group.c_str(), (end - start) / 1000.0, peak, settledMs / 1000, (settledMs + windowMs) / 1000, settled,
+        windowMs / 1000, last, last - settled);
+
+    Goals goals;
+    goals.Judge(w.p99 <= p99GoalMs, Figure("p99 <= %.1f ms while recording", p99GoalMs),
+                Figure("worst %.3f ms", w.p99));
+    goals.Judge(w.max <= lateMs, "no frame over 25 ms", Figure("longest %.3f ms", w.max));
+    goals.Judge(start >= 0 && last - settled <= flatToleranceKiB, "memory flat over a 60-second recording",
+                Figure("%+.0f KiB from its tenth second to its end", (double)(last - settled)));
+    goals.Print(group);
+    return 0;
+}
+// The instructions per frame of each scene, counted by callgrind in 90 frames past the scene's
+// first 20 (frames.h): one number per program and scene that does not move with the machine's
+// load, for the comparison that the CPU times on a shared machine blur.
+bool CountInstructions(const char *path, const std::string &folder, double perFrame[phaseCount])
+{
+    char *absolute = realpath(path, nullptr);
+    if (absolute == nullptr) return false;
+    std::string out = folder + "/callgrind.out";
+    Program p{ "callgrind",
+               { "valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + out, absolute },
+               {},
+               "",
+               {} };
+    std::free(absolute);
+    if (!RunOnce(p)) return false;
+    for (int ph = 0; ph < phaseCount; ph++)
+        perFrame[ph] = 0;
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    while (dirent *entry = readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name.rfind("callgrind.out", 0) != 0) continue;
+        std::ifstream in(folder + "/" + name);
+        std::string line;
+        int phase = -1;
+        double total = 0;
+        while (std::getline(in, line))
+        {
+            const std::string trigger = "desc: Trigger: Client Request: phase-", summary = "summary: ";
+            if (line.rfind(trigger, 0) == 0) phase = std::atoi(line.c_str() + trigger.size());
+            if (line.rfind(summary, 0) == 0) total = std::atof(line.c_str() + summary.size());
+        }
+        if (phase >= 0 && phase < phaseCount) perFrame[phase] = total / countedFramesPerDump;
+        unlink((folder + "/" + name).c_str());
+    }
+    closedir(dir);
+    return true;
+}
+
+int InstructionGroup(const std::string &group, char **paths)
+{
+    char folder[] = "/tmp/zephlit-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    double game[phaseCount], same[phaseCount];
+    std::fprintf(stderr, "the game under callgrind\n");
+    bool ran = CountInstructions(paths[0], folder, game);
+    std::fprintf(stderr, "the same-frame loop under callgrind\n");
+    ran = ran && CountInstructions(paths[1], folder, same);
+    rmdir(folder);
+    if (!ran) return 1;
+
+    std::printf("%-9s %-7s %-11s %21s %9s\n", group.c_str(), "scene", "program", "instructions/frame", "x");
+    double worst = 0;
+    const char *worstScene = "";
+    bool counted = true;
+    for (int ph = 0; ph < phaseCount; ph++)
+    {
+        double ratio = same[ph] > 0 ? game[ph] / same[ph] : 0;
+        std::printf("%-9s %-7s %-11s %21.0f %9.4f\n", group.c_str(), sceneNames[ph], "game", game[ph], ratio);
+        std::printf("%-9s %-7s %-11s %21.0f %9.4f   (game %+.0f a frame)\n", group.c_str(), sceneNames[ph],
+                    "same-frame", same[ph], 1.0, game[ph] - same[ph]);
+        counted = counted && game[ph] > 0 && same[ph] > 0;
+        if (ratio > worst)
+        {
+            worst = ratio;
+            worstScene = sceneNames[ph];
+        }
+    }
+    Goals goals;
+    goals.Judge(counted && worst <= cpuGoal,
+                Figure("instructions <= %.2fx same-frame in every scene", cpuGoal),
+                counted ? Figure("worst %.4fx, %s", worst, worstScene) : std::string("not counted"));
+    goals.Print(group);
+    return 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    std::vector<std::string> prefix;
+    int first = 1;
+    if (argc > 1 && std::strncmp(argv[1], "PREFIX=", 7) == 0)
     {
-        std::fprintf(stderr, "usage: zephlit_bench GAME BARE [RUNS]\n");
-        return 2;
+        std::istringstream words(argv[1] + 7);
+        std::string word;
+        while (words >> word)
+            prefix.push_back(word);
+        first = 2;
     }
-    int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-    Program game, bare;
-    game.name = "game";
-    game.path = argv[1];
-    bare.name = "bare";
-    bare.path = argv[2];
-    for (int run = 0; run < runs; run++)
+    std::string what = argc > first ? argv[first] : "";
+    int runs = argc > first + 1 ? std::atoi(argv[first + 1]) : 0;
+    if (what == "header" && argc == first + 1)
     {
-        std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
-        if (!RunOnce(game, run) || !RunOnce(bare, run)) return 1;
+        PrintHeader();
+        return 0;
     }
-
-    std::printf("\n%d runs each, alternating; target period %.3f ms\n\n", runs, periodMs);
-    std::printf("%-7s %-5s %7s %10s %8s %8s %8s %10s %10s\n", "scene", "prog", "frames", "median ms",
-                "p99 ms", "max ms", ">25 ms", "cpu ms/fr", "cpu ratio");
-    bool met = true;
-    double worstMax = 0;
-    for (int ph = 0; ph < phaseCount; ph++)
-    {
-        double cpuPerFrame[2] = {};
-        Program *programs[2] = { &game, &bare };
-        for (int i = 0; i < 2; i++)
-        {
-            Program &p = *programs[i];
-            const std::vector<double> &v = p.intervals[ph];
-            cpuPerFrame[i] = v.empty() ? 0 : p.cpuMs[ph] / v.size();
-        }
-        for (int i = 0; i < 2; i++)
-        {
-            Program &p = *programs[i];
-            const std::vector<double> &v = p.intervals[ph];
-            double median = Median(v), p99 = Quantile(v, 0.99);
-            double max = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-            long late = std::count_if(v.begin(), v.end(), [](double d) {
-                return d > 1.5 * periodMs;
-            });
-            double ratio = cpuPerFrame[1] > 0 ? cpuPerFrame[i] / cpuPerFrame[1] : 0;
-            std::printf("%-7s %-5s %7zu %10.3f %8.3f %8.3f %8ld %10.3f %10.3f\n", phaseNames[ph],
-                        p.name.c_str(), v.size(), median, p99, max, late, cpuPerFrame[i], ratio);
-            if (i == 0)
-            {
-                met = met && v.size() >= 600 && std::abs(median - periodMs) <= periodMs * 0.001 &&
-                      p99 <= 17.0 && ratio <= 1.10;
-                worstMax = std::max(worstMax, max);
-            }
-        }
-    }
-    double startGame = Median(game.startupMs), startBare = Median(bare.startupMs);
-    std::printf("\n%-28s %10s %10s %10s\n", "", "game", "bare", "game/bare");
-    std::printf("%-28s %10.1f %10.1f %10.3f\n", "start-up to first frame, ms", startGame, startBare,
-                startBare > 0 ? startGame / startBare : 0);
-    std::printf("%-28s %10ld %10ld %+10ld\n", "peak resident memory, KiB", game.peakKiB, bare.peakKiB,
-                game.peakKiB - bare.peakKiB);
-    met = met && worstMax <= 25.0 && startGame <= 1.2 * startBare && game.peakKiB - bare.peakKiB <= 8 * 1024;
-    std::printf("\ngoals (cpu <= 1.10x, median within 0.1%%, p99 <= 17 ms, max <= 25 ms, +8 MiB, start-up <= "
-                "1.2x): %s\n",
-                met ? "met" : "NOT met");
-    return 0;
+    if (what == "instructions" && argc == first + 3) return InstructionGroup("instr.", argv + first + 1);
+    if (what == "recording" && runs > 0 && argc == first + 3)
+        return RecordingGroup(what, runs, prefix, argv[first + 2]);
+    if (what != "recording" && what != "instructions" && runs > 0 && argc == first + 5)
+        return SceneGroup(what, runs, prefix, argv + first + 2);
+    std::fprintf(stderr, "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | instructions GAME "
+                         "SAME | GROUP RUNS GAME SAME FLOOR\n");
+    return 2;
 }

@@ -7,9 +7,26 @@
 #include <cstdlib>
 #include <ctime>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 extern "C" void __real_EndDrawing(void);
+
+static int PhaseFramesAsked()
+{
+    const char *asked = std::getenv("ZEPHLIT_BENCH_PHASE_FRAMES");
+    int frames = asked != nullptr ? std::atoi(asked) : 0;
+    return frames > 0 ? frames : 200;
+}
+
+const int benchFramesPerPhase = PhaseFramesAsked();
 
 Phase (*CurrentPhase)() = nullptr;
 void (*AfterPoll)(Phase phase, int framesInPhase) = nullptr;
@@ -25,6 +42,14 @@ struct Record
 
 std::vector<Record> records;
 std::vector<unsigned long long> pictures; // fingerprint of every frame, when asked for
+struct Resident
+{
+    int phase;
+    double atMs;
+    long kib;
+};
+std::vector<Resident> resident; // once a second, when asked for
+const int framesPerResidentSample = 60;
 double lastWall = -1, lastCpu = 0, firstFrameAt = 0;
 Phase lastPhase = phaseSplash;
 int framesInPhase = 0;
@@ -55,6 +80,8 @@ void WriteRecords()
     std::fprintf(out, "first-frame %.3f\npeak-rss-kib %ld\n", firstFrameAt, u.ru_maxrss);
     for (const Record &r : records)
         std::fprintf(out, "frame %d %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs);
+    for (const Resident &r : resident)
+        std::fprintf(out, "rss %d %.1f %ld\n", r.phase, r.atMs, r.kib);
     for (unsigned long long p : pictures)
         std::fprintf(out, "picture %016llx\n", p);
     std::fclose(out);
@@ -73,7 +100,24 @@ unsigned long long Fingerprint()
     return (hash ^ (unsigned long long)width) * 1099511628211ull ^ (unsigned long long)height;
 }
 
+// Under callgrind the instructions of frames 21 to 110 of each phase go into a dump of their own,
+// named after the phase: past the first frames, for which the GL driver still compiles shaders,
+// and within the splash's 120.
+const int countFromFrame = 20, countedFrames = 90;
+const char *const dumpNames[phaseCount] = { "phase-0", "phase-1", "phase-2", "phase-3" };
+
 const bool fingerprinting = std::getenv("ZEPHLIT_BENCH_PICTURES") != nullptr;
+const bool sampleResident = std::getenv("ZEPHLIT_BENCH_RSS") != nullptr;
+
+long ResidentKiB()
+{
+    long pages = 0, residentPages = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
+    std::fclose(statm);
+    return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
+}
 } // namespace
 
 extern "C" void __wrap_EndDrawing(void)
@@ -90,10 +134,14 @@ extern "C" void __wrap_EndDrawing(void)
     else
     {
         records.push_back(Record{ phase, wall - lastWall, cpu - lastCpu });
+        if (sampleResident && records.size() % framesPerResidentSample == 0)
+            resident.push_back(Resident{ phase, wall - firstFrameAt, ResidentKiB() });
     }
     lastWall = wall;
     lastCpu = cpu;
     framesInPhase = phase == lastPhase ? framesInPhase + 1 : 1;
     lastPhase = phase;
+    if (framesInPhase == countFromFrame) CALLGRIND_ZERO_STATS;
+    if (framesInPhase == countFromFrame + countedFrames) CALLGRIND_DUMP_STATS_AT(dumpNames[phase]);
     if (AfterPoll) AfterPoll(phase, framesInPhase);
 }

@@ -15,8 +15,11 @@ enum Phase
     phaseCount = 4,
 };
 
-// Frames measured per phase in one run; the splash always has its 120.
-const int benchFramesPerPhase = 200;
+// Frames per phase in one run, 200 unless ZEPHLIT_BENCH_PHASE_FRAMES says otherwise (the long
+// recording run); the splash always has its 120. With ZEPHLIT_BENCH_RSS set the observer also
+// records the resident memory once a second. Under callgrind it dumps the instruction counts of
+// 90 frames of each phase, past its first 20, as "phase-N".
+extern const int benchFramesPerPhase;
 
 // Set by each program: the phase of the frame just drawn, and what to do after its poll.
 extern Phase (*CurrentPhase)();

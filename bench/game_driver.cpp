@@ -1,18 +1,27 @@
 // The game, with its own main(), driven through its scenes by injected input after each poll:
 // the splash runs out, then so many frames of menu, play and pause, and ESC on the pause screen
-// ends it, as a player would.
+// ends it, as a player would. With ZEPHLIT_BENCH_RECORD set, Ctrl+F12 is pressed on the splash
+// as real keys through the X server (the game reads the capture keys from the window's key
+// events, which injected input never reaches), so the game records from there to its end: the
+// menu in one file, and after the play scene's resize, play and pause in the next.
 
 #include "../config.h"
-#include "../tests/automation.h"
+#include "../tests/xserver.h"
+#include "drive.h"
 #include "frames.h"
 
 #include <raylib.h>
+
+#include <cstdlib>
 
 int RunZephlit();
 
 namespace
 {
 bool paused = false;
+const bool recording = std::getenv("ZEPHLIT_BENCH_RECORD") != nullptr;
+// Held across a few frames: a press released within one frame is not seen.
+const int pressAtSplashFrame = 60, releaseAtSplashFrame = 66;
 
 Phase GamePhase()
 {
@@ -24,23 +33,19 @@ Phase GamePhase()
     }
 }
 
-// The pointer rests on "Game Start" from the first menu frame on, as a player's would on the way
-// to it, so the menu is measured with that button outlined.
-const int pointerX = 690, pointerY = 270;
+void PressRecordKeys(bool down)
+{
+    if (!xserver::Attached()) xserver::Attach(*(unsigned long *)GetWindowHandle());
+    if (down) xserver::Key(KEY_LEFT_CONTROL, true);
+    xserver::Key(KEY_F12, down);
+    if (!down) xserver::Key(KEY_LEFT_CONTROL, false);
+}
 
-// Releases last frame's press, then presses what ends this phase.
 void Drive(Phase phase, int frames)
 {
-    Inject(injectedMousePosition, pointerX, pointerY);
-    Inject(injectedMouseButtonUp, MOUSE_BUTTON_LEFT);
-    Inject(injectedKeyUp, KEY_ESCAPE);
-    if (frames != benchFramesPerPhase) return;
-    if (phase == phaseMenu) Inject(injectedMouseButtonDown, MOUSE_BUTTON_LEFT);
-    if (phase == phasePlay || phase == phasePause)
-    {
-        Inject(injectedKeyDown, KEY_ESCAPE); // pause; on the pause screen, quit
-        paused = true;
-    }
+    if (DriveInput(phase, frames)) paused = true;
+    if (recording && phase == phaseSplash && frames == pressAtSplashFrame) PressRecordKeys(true);
+    if (recording && phase == phaseSplash && frames == releaseAtSplashFrame) PressRecordKeys(false);
 }
 } // namespace
 

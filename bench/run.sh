@@ -1,14 +1,69 @@
 #!/usr/bin/env bash
-# Benchmarks the game against a bare raylib loop in a virtual X server and prints the table.
-#   bash bench/run.sh [RUNS]
+# Benchmarks the game and prints one table, a group of rows per platform or situation, each
+# group ending with its goals line. A group whose platform is not built prints a line saying so.
+#   bash bench/run.sh [RUNS]      RUNS runs of each program per group, alternating (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=${1:-5}
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: bash bench/run.sh [RUNS]   (RUNS: a whole number of runs, at least 1)" >&2
+    exit 2
+fi
 bash "$root/scripts/build.sh" >/dev/null
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -f "$display_file"' EXIT
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
 cd "$root"
-build/bench/zephlit_bench build/bench/bench_game build/bench/bench_bare "${1:-5}"
+work=$(mktemp -d)
+source "$root/bench/xserver.sh"
+bench=build/bench/zephlit_bench
+
+skipped() # group, why
+{
+    printf '%-9s skipped: %s\n' "$1" "$2"
+}
+
+# The game as shipped (its own objects, ending its frames through its own EndFrame) against the
+# same-frame loop and the one-text floor, in every scene.
+desktop_rows()
+{
+    "$bench" desktop "$runs" build/bench/bench_game build/bench/bench_same build/bench/bench_bare
+}
+
+# The same comparison in instructions counted by callgrind, which the machine's load does not move.
+instruction_rows()
+{
+    if ! command -v valgrind >/dev/null; then
+        skipped instr. "valgrind is not installed"
+        return
+    fi
+    "$bench" instructions build/bench/bench_game build/bench/bench_same
+}
+
+# The menu and the play scene while Ctrl+F12 records, against the same scenes not recording.
+recording_rows()
+{
+    if [ ! -f capture.cpp ]; then
+        skipped recording "the game has no Ctrl+F12 recorder (capture.cpp)"
+        return
+    fi
+    "$bench" recording "$runs" build/bench/bench_game
+}
+
+# The web build in headless Chromium against a bare raylib web loop drawing the same.
+browser_rows()
+{
+    skipped browser "no web build in build-web/ (bash scripts/web.sh --build-only)"
+}
+
+# zephlit.exe under wine against the same-frame loop built for Windows.
+wine_rows()
+{
+    skipped wine "no Windows build in build-windows/ (bash scripts/windows.sh)"
+}
+
+echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
+echo "frame against the group's reference (desktop: the same-frame loop; recording: the same scene"
+echo "not recording), median over the runs and its spread"
+echo
+"$bench" header
+for group in desktop_rows instruction_rows recording_rows browser_rows wine_rows; do
+    "$group"
+done

@@ -5,6 +5,7 @@
 // so many frames of play; this loop replays exactly that. The benchmark's pixel check compares
 // its frames with the game's, so a change to what the game draws shows up there first.
 
+#include "drive.h"
 #include "frames.h"
 
 #include <raylib.h>
@@ -12,12 +13,7 @@
 
 namespace
 {
-// Frames per scene as the driven game draws them: the splash's own length, then each phase's
-// frames plus the one that sees the driver's press and still draws the old picture.
 const int splashFrames = 120;
-const int menuFrames = benchFramesPerPhase + 1;
-const int playFrames = benchFramesPerPhase;
-const int pauseFrames = benchFramesPerPhase + 1;
 
 Phase phase = phaseSplash;
 
@@ -98,7 +94,16 @@ void PauseFrame()
 
 int main()
 {
+    // Frames per scene as the driven game draws them: each phase's frames plus the one that sees
+    // the driver's press and still draws the old picture; the play scene's is the pause's first.
+    const int menuFrames = benchFramesPerPhase + 1;
+    const int playFrames = benchFramesPerPhase;
+    const int pauseFrames = benchFramesPerPhase + 1;
+
     CurrentPhase = SamePhase;
+    AfterPoll = [](Phase p, int frames) {
+        DriveInput(p, frames);
+    };
     SetTargetFPS(60);
     InitWindow(800, 450, "Zephlit");
     SetWindowState(FLAG_WINDOW_ALWAYS_RUN);

@@ -4,4 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j"$(nproc)"
+# ZEPHLIT_BUILD_JOBS sets fewer compile jobs on a shared machine, as for the libraries.
+cmake --build "$root/build" -j"${ZEPHLIT_BUILD_JOBS:-$(nproc)}"
