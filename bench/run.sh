@@ -9,6 +9,8 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: bash bench/run.sh [RUNS]   (RUNS: a whole number of runs, at least 1)" >&2
     exit 2
 fi
+# The benchmark needs the test tools: a virtual X server, XTEST for real key presses, valgrind.
+bash "$root/scripts/setup.sh" --tests >/dev/null
 bash "$root/scripts/build.sh" >/dev/null
 cd "$root"
 work=$(mktemp -d)
