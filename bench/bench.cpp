@@ -85,6 +85,40 @@ struct Program
     std::vector<Run> runs;
 };
 
+// The whole machine's CPU time from /proc/stat, to tell a slow program from a busy machine: the
+// benchmark shares it with whatever else runs, and a virtual machine loses time to its host.
+struct MachineTimes
+{
+    double busy = 0, idle = 0, stolen = 0;
+    static MachineTimes Now()
+    {
+        MachineTimes t;
+        std::ifstream stat("/proc/stat");
+        std::string cpu;
+        double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+        stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+        t.busy = user + nice + system + irq + softirq;
+        t.idle = idle + iowait;
+        t.stolen = steal;
+        return t;
+    }
+};
+
+// One line on what else the machine did while a group ran.
+void PrintMachine(const std::string &group, const MachineTimes &before)
+{
+    MachineTimes after = MachineTimes::Now();
+    double busy = after.busy - before.busy, idle = after.idle - before.idle,
+           stolen = after.stolen - before.stolen;
+    double all = busy + idle + stolen;
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    if (all <= 0) return;
+    std::printf(
+        "%-9s machine meanwhile: CPUs %.0f%% busy, %.1f%% taken by the host, load average %.1f (%ld CPUs)\n",
+        group.c_str(), 100 * busy / all, 100 * stolen / all, load, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
 double Monotonic()
 {
     timespec t;
@@ -343,6 +377,7 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
     CommandFor(game, prefix, paths[0]);
     CommandFor(same, prefix, paths[1]);
     CommandFor(floor, prefix, paths[2]);
+    MachineTimes machine = MachineTimes::Now();
     if (!RunAlternately({ &game, &same, &floor }, runs)) return 1;
     Worst w =
         PrintScenes(group, { &game, &same, &floor }, same, { phaseSplash, phaseMenu, phasePlay, phasePause });
@@ -364,6 +399,7 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
                 "KiB, one-text %ld KiB (%+ld KiB)\n",
                 group.c_str(), Median(startGame), Median(startFloor), startupRatio, peakGame, peakFloor,
                 peakGame - peakFloor);
+    PrintMachine(group, machine);
 
     Goals goals;
     goals.Judge(w.cpu <= cpuGoal, Figure("cpu <= %.2fx same-frame in every scene", cpuGoal),
@@ -432,6 +468,7 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
     Program plain{ "not record.", {}, {}, folder, {} };
     CommandFor(recording, prefix, path);
     CommandFor(plain, prefix, path);
+    MachineTimes machine = MachineTimes::Now();
     bool ran = true;
     for (int run = 0; run < runs && ran; run++)
     {
@@ -466,6 +503,7 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
         "over the last %.0f s %ld KiB (%+ld KiB)\n",
         group.c_str(), (end - start) / 1000.0, peak, settledMs / 1000, (settledMs + windowMs) / 1000, settled,
         windowMs / 1000, last, last - settled);
+    PrintMachine(group, machine);
 
     Goals goals;
     goals.Judge(w.p99 <= p99GoalMs, Figure("p99 <= %.1f ms while recording", p99GoalMs),
@@ -478,55 +516,77 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
 }
 // The instructions per frame of each scene, counted by callgrind in 90 frames past the scene's
 // first 20 (frames.h): one number per program and scene that does not move with the machine's
-// load, for the comparison that the CPU times on a shared machine blur.
-bool CountInstructions(const char *path, const std::string &folder, double perFrame[phaseCount])
+// load, for the comparison that the CPU times on a shared machine blur. The two programs run
+// side by side, each under its own callgrind with its dumps in a folder of its own.
+pid_t StartCallgrind(const char *path, const std::string &folder)
 {
     char *absolute = realpath(path, nullptr);
-    if (absolute == nullptr) return false;
-    std::string out = folder + "/callgrind.out";
-    Program p{ "callgrind",
-               { "valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + out, absolute },
-               {},
-               "",
-               {} };
+    if (absolute == nullptr) return -1;
+    std::vector<std::string> command = { "valgrind", "-q", "--tool=callgrind",
+                                         "--callgrind-out-file=" + folder + "/callgrind.out", absolute };
     std::free(absolute);
-    if (!RunOnce(p)) return false;
+    std::vector<char *> argv;
+    for (std::string &word : command)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0)
+    {
+        unsetenv("ZEPHLIT_BENCH_OUT");
+        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits for the run, then reads the instructions of each phase's dump and removes the folder.
+bool ReadInstructions(pid_t child, const std::string &folder, double perFrame[phaseCount])
+{
+    int status = 0;
+    bool ran =
+        child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     for (int ph = 0; ph < phaseCount; ph++)
         perFrame[ph] = 0;
-    DIR *dir = opendir(folder.c_str());
-    if (dir == nullptr) return false;
-    while (dirent *entry = readdir(dir))
+    if (DIR *dir = opendir(folder.c_str()))
     {
-        std::string name = entry->d_name;
-        if (name.rfind("callgrind.out", 0) != 0) continue;
-        std::ifstream in(folder + "/" + name);
-        std::string line;
-        int phase = -1;
-        double total = 0;
-        while (std::getline(in, line))
+        while (dirent *entry = readdir(dir))
         {
-            const std::string trigger = "desc: Trigger: Client Request: phase-", summary = "summary: ";
-            if (line.rfind(trigger, 0) == 0) phase = std::atoi(line.c_str() + trigger.size());
-            if (line.rfind(summary, 0) == 0) total = std::atof(line.c_str() + summary.size());
+            std::string name = entry->d_name;
+            if (name.rfind("callgrind.out", 0) != 0) continue;
+            std::ifstream in(folder + "/" + name);
+            std::string line;
+            int phase = -1;
+            double total = 0;
+            while (std::getline(in, line))
+            {
+                const std::string trigger = "desc: Trigger: Client Request: phase-", summary = "summary: ";
+                if (line.rfind(trigger, 0) == 0) phase = std::atoi(line.c_str() + trigger.size());
+                if (line.rfind(summary, 0) == 0) total = std::atof(line.c_str() + summary.size());
+            }
+            if (ran && phase >= 0 && phase < phaseCount) perFrame[phase] = total / countedFramesPerDump;
+            unlink((folder + "/" + name).c_str());
         }
-        if (phase >= 0 && phase < phaseCount) perFrame[phase] = total / countedFramesPerDump;
-        unlink((folder + "/" + name).c_str());
+        closedir(dir);
     }
-    closedir(dir);
-    return true;
+    rmdir(folder.c_str());
+    return ran;
 }
 
 int InstructionGroup(const std::string &group, char **paths)
 {
-    char folder[] = "/tmp/zephlit-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
+    char gameFolder[] = "/tmp/zephlit-bench-XXXXXX", sameFolder[] = "/tmp/zephlit-bench-XXXXXX";
+    if (mkdtemp(gameFolder) == nullptr || mkdtemp(sameFolder) == nullptr) return 1;
+    std::fprintf(stderr, "the game and the same-frame loop under callgrind\n");
+    pid_t gameRun = StartCallgrind(paths[0], gameFolder), sameRun = StartCallgrind(paths[1], sameFolder);
     double game[phaseCount], same[phaseCount];
-    std::fprintf(stderr, "the game under callgrind\n");
-    bool ran = CountInstructions(paths[0], folder, game);
-    std::fprintf(stderr, "the same-frame loop under callgrind\n");
-    ran = ran && CountInstructions(paths[1], folder, same);
-    rmdir(folder);
-    if (!ran) return 1;
+    bool gameRan = ReadInstructions(gameRun, gameFolder, game);
+    bool sameRan = ReadInstructions(sameRun, sameFolder, same);
+    if (!gameRan || !sameRan)
+    {
+        std::fprintf(stderr, "a run under callgrind failed\n");
+        return 1;
+    }
 
     std::printf("%-9s %-7s %-11s %21s %9s\n", group.c_str(), "scene", "program", "instructions/frame", "x");
     double worst = 0;

@@ -52,13 +52,25 @@ recording_rows()
 # The web build in headless Chromium against a bare raylib web loop drawing the same.
 browser_rows()
 {
-    skipped browser "no web build in build-web/ (bash scripts/web.sh --build-only)"
+    if [ ! -f scripts/web.sh ]; then
+        skipped browser "this tree has no browser build yet (scripts/web.sh)"
+    elif [ ! -f build-web/index.html ]; then
+        skipped browser "the browser build is not built (bash scripts/web.sh --build-only)"
+    else
+        skipped browser "the benchmark has no browser rows yet"
+    fi
 }
 
 # zephlit.exe under wine against the same-frame loop built for Windows.
 wine_rows()
 {
-    skipped wine "no Windows build in build-windows/ (bash scripts/windows.sh)"
+    if [ ! -f scripts/windows.sh ]; then
+        skipped wine "this tree has no Windows build yet (scripts/windows.sh)"
+    elif [ ! -f build-windows/zephlit.exe ]; then
+        skipped wine "the Windows build is not built (bash scripts/windows.sh)"
+    else
+        skipped wine "the benchmark has no wine rows yet"
+    fi
 }
 
 echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
