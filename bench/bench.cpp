@@ -300,10 +300,17 @@ void PrintHeader()
 // What one group's goals line says: each goal with the figure it was judged on.
 struct Goals
 {
-    std::vector<std::string> held, missed;
+    std::vector<std::string> held, missed, undecided;
     void Judge(bool holds, const std::string &goal, const std::string &figure)
     {
         (holds ? held : missed).push_back(goal + " (" + figure + ")");
+    }
+    // A ratio measured run by run holds when every run's does and misses when every run's does;
+    // when the runs fall on both sides, the noise decides, and the line says so.
+    void JudgeSpread(double low, double high, double goal, const std::string &name, const std::string &figure)
+    {
+        std::vector<std::string> &list = high <= goal ? held : low > goal ? missed : undecided;
+        list.push_back(name + " (" + figure + ")");
     }
     void Print(const std::string &group) const
     {
@@ -313,8 +320,10 @@ struct Goals
                 s += (s.empty() ? "" : "; ") + g;
             return s.empty() ? std::string("none") : s;
         };
-        std::printf("goals %s: hold: %s. do not hold: %s.\n", group.c_str(), list(held).c_str(),
+        std::printf("goals %s: hold: %s. do not hold: %s.", group.c_str(), list(held).c_str(),
                     list(missed).c_str());
+        if (!undecided.empty()) std::printf(" runs on both sides: %s.", list(undecided).c_str());
+        std::printf("\n");
     }
 };
 
@@ -330,6 +339,7 @@ struct Worst
 {
     double cpu = 0, medianOff = 0, p99 = 0, max = 0;
     const char *cpuScene = "";
+    double cpuLowest = 0, cpuHighest = 0; // the worst scene's: lowest run's low, highest run's high
 };
 
 // Prints the rows of every program in each scene, CPU against the reference, and returns the
@@ -351,6 +361,8 @@ Worst PrintScenes(const std::string &group, const std::vector<Program *> &progra
                 w.cpu = ratio.median;
                 w.cpuScene = sceneNames[ph];
             }
+            w.cpuLowest = std::max(w.cpuLowest, ratio.low);
+            w.cpuHighest = std::max(w.cpuHighest, ratio.high);
             w.medianOff = std::max(w.medianOff, std::abs(s.median - periodMs) / periodMs);
             w.p99 = std::max(w.p99, s.p99);
             w.max = std::max(w.max, s.max);
@@ -402,8 +414,12 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
     PrintMachine(group, machine);
 
     Goals goals;
-    goals.Judge(w.cpu <= cpuGoal, Figure("cpu <= %.2fx same-frame in every scene", cpuGoal),
-                Figure("worst %.3fx, %s", w.cpu, w.cpuScene));
+    char cpuFigure[128];
+    std::snprintf(cpuFigure, sizeof cpuFigure,
+                  "worst median %.3fx, %s; highest run %.3fx, highest lowest run %.3fx", w.cpu, w.cpuScene,
+                  w.cpuLowest, w.cpuHighest);
+    goals.JudgeSpread(w.cpuLowest, w.cpuHighest, cpuGoal,
+                      Figure("cpu <= %.2fx same-frame in every scene", cpuGoal), cpuFigure);
     goals.Judge(w.medianOff <= medianTolerance, "median interval within 0.1% of 16.667 ms",
                 Figure("worst %.3f%% off", w.medianOff * 100));
     goals.Judge(w.p99 <= p99GoalMs, Figure("p99 <= %.1f ms", p99GoalMs), Figure("worst %.3f ms", w.p99));
@@ -498,11 +514,13 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
     long settled = PeakBetween(samples, start + settledMs, start + settledMs + windowMs);
     long last = PeakBetween(samples, end - windowMs, end + 1);
     long peak = longRun.runs.front().peakKiB;
+    for (const Sample &s : samples)
+        peak = std::max(peak, s.kib);
     std::printf(
-        "%-9s %.0f-second recording of the play scene: peak memory %ld KiB; peak at %.0f-%.0f s %ld KiB, "
-        "over the last %.0f s %ld KiB (%+ld KiB)\n",
-        group.c_str(), (end - start) / 1000.0, peak, settledMs / 1000, (settledMs + windowMs) / 1000, settled,
-        windowMs / 1000, last, last - settled);
+        "%-9s play and pause recorded for %d frames (%.0f s at 60 fps; %.0f s went by): peak memory %ld "
+        "KiB; peak at %.0f-%.0f s %ld KiB, over the last %.0f s %ld KiB (%+ld KiB)\n",
+        group.c_str(), 2 * longRunPhaseFrames, 2 * longRunPhaseFrames / 60.0, (end - start) / 1000.0, peak,
+        settledMs / 1000, (settledMs + windowMs) / 1000, settled, windowMs / 1000, last, last - settled);
     PrintMachine(group, machine);
 
     Goals goals;
