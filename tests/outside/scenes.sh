@@ -35,20 +35,22 @@ start_xvfb()
     export DISPLAY=":$(head -n1 "$display_file")"
 }
 
-# Waits for the game to end; prints its exit status, or "running" after SECONDS.
-exit_status()
+# Waits up to SECONDS for the game to end and sets `status` to its exit status, or to "running".
+# Never inside $(...): only this shell can collect the exit status of its own child, and a
+# subshell asking for it while the game is still ending gets -1.
+wait_exit()
 {
     local seconds=$1
+    status=running
     for _ in $(seq $((seconds * 20))); do
         if ! kill -0 "$game_pid" 2>/dev/null; then
             wait "$game_pid"
-            echo $?
+            status=$?
             game_pid=
             return
         fi
         sleep 0.05
     done
-    echo running
 }
 
 still_running() { kill -0 "$game_pid" 2>/dev/null && echo running || echo ended; }
@@ -199,7 +201,8 @@ walk_play()
     press_key Escape
     sleep 0.15
     press_key Escape
-    check "ESC on the pause screen ends the game with status 0" "0" "$(exit_status "$EXIT_SECONDS")"
+    wait_exit "$EXIT_SECONDS"
+    check "ESC on the pause screen ends the game with status 0" "0" "$status"
 }
 
 # --- Exit Game -----------------------------------------------------------------------------
@@ -210,6 +213,7 @@ walk_exit_game()
     focus_game
     sleep 0.2
     click_at 690 390
-    check "Exit Game ends the game with status 0" "0" "$(exit_status "$EXIT_SECONDS")"
+    wait_exit "$EXIT_SECONDS"
+    check "Exit Game ends the game with status 0" "0" "$status"
     grep -q "Unloaded texture data" "$work/log" && pass "the picture is released at shutdown" || fail "no texture release in the log"
 }

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Plays the Windows build as a player would: the zip unpacked into a scratch folder, zephlit.exe
+# started from that folder under wine, in an X server of its own, driven only by real X input
+# through xdotool and watched only from outside (the window through the X server, the exit
+# status, raylib's log). The scenes' checks are the Linux walk-through's (tests/outside/scenes.sh);
+# then the menu without its picture, the capture key, the zip's contents and the exe's imports
+# and resources.
+#
+#   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
+#
+# ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
+# tool (default build/tests/outside/xwin, which scripts/build.sh builds). Installs wine, Xvfb,
+# xdotool and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
+# this run only and goes with it.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+shots=${1:-$root/build-windows/screenshots}
+zip=${ZEPHLIT_ZIP:-$root/build-windows/zephlit-windows.zip}
+xwin=${XWIN:-$root/build/tests/outside/xwin}
+host=x86_64-w64-mingw32
+
+# The system DLLs a bare Windows has; anything else would have to ship beside the exe.
+SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
+TEST_PACKAGES=(wine wine64 xvfb xauth libgl1-mesa-dri xdotool unzip binutils-mingw-w64-x86-64)
+
+# wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
+START_SECONDS=30
+EXIT_SECONDS=10
+HOLD=0.08
+
+die() { printf 'walkthrough: error: %s\n' "$*" >&2; exit 1; }
+
+install_packages()
+{
+    local missing=() pkg
+    for pkg in "${TEST_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "walkthrough: installing ${missing[*]}"
+    # Other parts of the test command may be installing at the same time: wait for apt's lock.
+    "${sudo[@]}" apt-get -q -o DPkg::Lock::Timeout=600 update >/dev/null || die "apt-get update failed"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 \
+        "${missing[@]}" >/dev/null || die "cannot install ${missing[*]}"
+}
+
+install_packages
+[ -f "$zip" ] || die "no $zip: run bash scripts/windows.sh first"
+[ -x "$xwin" ] || die "no $xwin: run bash scripts/build.sh first"
+mkdir -p "$shots"
+work=$(mktemp -d)
+
+# shellcheck source=../outside/scenes.sh
+source "$root/tests/outside/scenes.sh"
+
+# wine: quiet, a prefix of its own, and no offer to install Mono or Gecko (the game needs neither).
+export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb=
+cleanup()
+{
+    # Ends every process of this run's prefix, the game included, and waits for wineserver.
+    [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The prefix is made once, before the X server exists, so wine shows no window while it sets up.
+env -u DISPLAY wineboot --init >"$work/wineboot.log" 2>&1 && wineserver -w ||
+    { cat "$work/wineboot.log" >&2; die "cannot create the wine prefix"; }
+start_xvfb
+
+mkdir -p "$work/unzipped"
+unzip -q "$zip" -d "$work/unzipped" || die "cannot unpack $zip"
+folder=$work/unzipped/Zephlit
+game_folder=$folder
+
+# As a player starts it: from its own folder, where it finds Assets/ and writes its captures.
+start_game()
+{
+    (cd "$game_folder" && exec wine zephlit.exe) >"$work/log" 2>&1 &
+    game_pid=$!
+}
+
+# --- The zip -------------------------------------------------------------------------------
+check "the zip holds the game's folder" \
+    "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
+    "$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+check "the picture in the zip is the project's" "$(cksum <"$root/Assets/birddrawing.png")" \
+    "$(cksum <"$folder/Assets/birddrawing.png")"
+grep -q 'zephlit.exe' "$folder/README.txt" && pass "README.txt says how to start the game" ||
+    fail "README.txt does not name zephlit.exe"
+
+# --- The exe -------------------------------------------------------------------------------
+exe=$folder/zephlit.exe
+imports=$("$host-objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
+foreign=""
+for dll in $imports; do
+    case " $SYSTEM_DLLS " in *" ${dll%.dll} "*) ;; *) foreign="$foreign $dll" ;; esac
+done
+check "the exe imports only system DLLs ($imports)" "" "$foreign"
+check "the exe is a 64-bit windowed program" "pei-x86-64 (Windows GUI)" \
+    "$("$host-objdump" -p "$exe" | awk '/file format/ { f = $NF } /^Subsystem/ { s = $3 " " $4 } END { print f " " s }')"
+resources=$("$host-windres" -i "$exe" -O rc 2>/dev/null)
+version=$(sed -n 's/^project(zephlit VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# GLFW gives its windows the icon group named GLFW_ICON: the three sizes of the desktop icon.
+check "the exe carries the icon GLFW gives its window, in three sizes" "Has 3 elements" \
+    "$(grep -A2 '^"GLFW_ICON" 14 ' <<<"$resources" | grep -o 'Has [0-9]* elements')"
+grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" && pass "the exe's version information says $version" ||
+    fail "no FileVersion $version in the exe"
+
+# --- Every scene, as on Linux --------------------------------------------------------------
+walk_splash
+walk_menu
+walk_scoreboard
+walk_play
+walk_exit_game
+
+# --- Without the picture, and the capture key ----------------------------------------------
+cp -r "$folder" "$work/no-picture"
+rm "$work/no-picture/Assets/birddrawing.png"
+game_folder=$work/no-picture
+start_game
+if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+    focus_game
+    point_at 300 300  # away from the buttons, which the last run left the pointer over
+    sleep 0.3
+    check_menu_frame
+    check "no picture is drawn" "0 0 0" "$(pixel 484 130)"
+    grep -q 'WARNING: FILEIO: \[Assets/birddrawing.png\] Failed to open file' "$work/log" &&
+        pass "the missing picture is named in the log" || fail "no warning about the missing picture"
+
+    press_key F12
+    for _ in $(seq 40); do [ -f "$game_folder/screenshot000.png" ] && break; sleep 0.1; done
+    check "F12 saves screenshot000.png, 800x450, in the game's folder" "137 80 78 71 0 0 3 32 0 0 1 194" \
+        "$(od -An -tu1 -N4 "$game_folder/screenshot000.png" 2>/dev/null | xargs) $(od -An -tu1 -j16 -N8 "$game_folder/screenshot000.png" 2>/dev/null | xargs)"
+    click_at 690 390
+    wait_exit "$EXIT_SECONDS"
+    check "Exit Game without the picture ends with status 0" "0" "$status"
+else
+    fail "no menu without the picture"
+fi
+
+echo "screenshots in $shots"
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
