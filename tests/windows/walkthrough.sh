@@ -3,7 +3,7 @@
 # started from that folder under wine, in an X server of its own, driven only by real X input
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). The scenes' checks are the Linux walk-through's (tests/outside/scenes.sh);
-# then the menu without its picture, the capture key, the zip's contents and the exe's imports
+# then the menu without its picture, the capture keys, the zip's contents and the exe's imports
 # and resources.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
@@ -79,6 +79,11 @@ unzip -q "$zip" -d "$work/unzipped" || die "cannot unpack $zip"
 folder=$work/unzipped/Zephlit
 game_folder=$folder
 
+# Waits up to five seconds for FILE to appear.
+wait_file() { for _ in $(seq 50); do [ -f "$1" ] && return; sleep 0.1; done; }
+# COUNT bytes of FILE from OFFSET, in decimal.
+bytes_at() { od -An -tu1 -j"$2" -N"$3" "$1" 2>/dev/null | xargs; }
+
 # As a player starts it: from its own folder, where it finds Assets/ and writes its captures.
 start_game()
 {
@@ -120,7 +125,7 @@ walk_scoreboard
 walk_play
 walk_exit_game
 
-# --- Without the picture, and the capture key ----------------------------------------------
+# --- Without the picture, and the capture keys ---------------------------------------------
 cp -r "$folder" "$work/no-picture"
 rm "$work/no-picture/Assets/birddrawing.png"
 game_folder=$work/no-picture
@@ -134,10 +139,21 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     grep -q 'WARNING: FILEIO: \[Assets/birddrawing.png\] Failed to open file' "$work/log" &&
         pass "the missing picture is named in the log" || fail "no warning about the missing picture"
 
+    # The capture keys write into the working directory, the game's folder. The header bytes
+    # name the format and the size: PNG's signature and big-endian 800 and 450 in its IHDR,
+    # GIF89a and little-endian 800 and 450.
     press_key F12
-    for _ in $(seq 40); do [ -f "$game_folder/screenshot000.png" ] && break; sleep 0.1; done
+    wait_file "$game_folder/screenshot000.png"
     check "F12 saves screenshot000.png, 800x450, in the game's folder" "137 80 78 71 0 0 3 32 0 0 1 194" \
-        "$(od -An -tu1 -N4 "$game_folder/screenshot000.png" 2>/dev/null | xargs) $(od -An -tu1 -j16 -N8 "$game_folder/screenshot000.png" 2>/dev/null | xargs)"
+        "$(bytes_at "$game_folder/screenshot000.png" 0 4) $(bytes_at "$game_folder/screenshot000.png" 16 8)"
+    press_key ctrl+F12
+    sleep 1
+    press_key ctrl+F12
+    wait_file "$game_folder/screenrec000.gif"
+    grep -q 'Finish animated GIF recording: \[screenrec000.gif\]' "$work/log" &&
+        pass "Ctrl+F12 twice records screenrec000.gif on the encoder's thread" || fail "no finished recording in the log"
+    check "the recording is an 800x450 GIF in the game's folder" "71 73 70 56 57 97 32 3 194 1" \
+        "$(bytes_at "$game_folder/screenrec000.gif" 0 10)"
     click_at 690 390
     wait_exit "$EXIT_SECONDS"
     check "Exit Game without the picture ends with status 0" "0" "$status"
