@@ -1,5 +1,7 @@
-// Windows: as on the Linux desktop. Captures go to the working directory, which is the game's own
-// folder when the player starts zephlit.exe from it (the game reads Assets/ from there too).
+// Windows. Captures go to the working directory: the game is not installed but played from the
+// folder the player unpacked, which they own, and zephlit.exe started from Explorer runs in its
+// own folder (it reads Assets/ from there too). The installed Linux game, whose data folder
+// players cannot write to, is the one that needs a pictures folder instead.
 
 #include "../../platform.h"
 
