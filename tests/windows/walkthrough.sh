@@ -22,7 +22,7 @@ host=x86_64-w64-mingw32
 
 # The system DLLs a bare Windows has; anything else would have to ship beside the exe.
 SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
-TEST_PACKAGES=(wine wine64 xvfb xauth libgl1-mesa-dri xdotool unzip binutils-mingw-w64-x86-64)
+TEST_PACKAGES=(wine wine64 xvfb libgl1-mesa-dri xdotool unzip binutils-mingw-w64-x86-64)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
