@@ -2,6 +2,7 @@
 # Builds everything when needed and runs the whole test suite in a virtual X server of its own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh" --tests
 bash "$root/scripts/build.sh"
 # The same suite once more with AddressSanitizer and UndefinedBehaviorSanitizer on the game's code.
 cmake -S "$root" -B "$root/build-sanitize" -DZEPHLIT_SANITIZE=ON >/dev/null

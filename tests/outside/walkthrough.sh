@@ -32,17 +32,19 @@ cleanup()
 trap cleanup EXIT
 start_xvfb
 
+# Starts the game from FOLDER (default: the repository root, as the run command does).
 start_game()
 {
-    (cd "$root" && exec "$game") >"$work/log" 2>&1 &
+    (cd "${1:-$root}" && exec "$game") >"$work/log" 2>&1 &
     game_pid=$!
 }
+assets=$root/Assets
 
 walk_splash
 walk_menu
 walk_scoreboard
 walk_play
-walk_exit_game
+walk_captures_and_exit_game
 
 # --- No display ----------------------------------------------------------------------------
 (cd "$root" && env -u DISPLAY "$game") >"$work/log" 2>&1

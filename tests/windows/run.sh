@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows part of the test command: builds the zip (scripts/windows.sh) and plays it under
 # wine (walkthrough.sh). The walk-through watches the game through build/tests/outside/xwin, which
-# the Linux build makes; it is built first when missing. Exits non-zero on any failure; the last
+# the Linux build with the tests makes; that is built first when missing. Exits non-zero on any failure; the last
 # line is "windows: N passed, N failed".
 set -uo pipefail
 
@@ -29,7 +29,7 @@ else
 fi
 
 xwin=${XWIN:-$root/build/tests/outside/xwin}
-if [ ! -x "$xwin" ] && ! bash "$root/scripts/build.sh" >/dev/null; then
+if [ ! -x "$xwin" ] && ! { bash "$root/scripts/setup.sh" --tests && bash "$root/scripts/build.sh"; } >/dev/null; then
     echo "FAIL  the Linux build, for the X inspection tool"
     failed=$((failed + 1))
     summary

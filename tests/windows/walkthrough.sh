@@ -2,15 +2,15 @@
 # Plays the Windows build as a player would: the zip unpacked into a scratch folder, zephlit.exe
 # started from that folder under wine, in an X server of its own, driven only by real X input
 # through xdotool and watched only from outside (the window through the X server, the exit
-# status, raylib's log). The scenes' checks are the Linux walk-through's (tests/outside/scenes.sh);
-# then the menu without its picture, the capture keys, the zip's contents and the exe's imports
-# and resources.
+# status, raylib's log). First the zip's contents and the exe's imports and resources, then the
+# Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), then
+# the menu without its picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
-# tool (default build/tests/outside/xwin, which scripts/build.sh builds). Installs wine, Xvfb,
-# xdotool and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
+# tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
+# xdotool, ImageMagick and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
 # this run only and goes with it.
 set -uo pipefail
 
@@ -22,12 +22,14 @@ host=x86_64-w64-mingw32
 
 # The system DLLs a bare Windows has; anything else would have to ship beside the exe.
 SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
-TEST_PACKAGES=(wine wine64 xvfb libgl1-mesa-dri xdotool unzip binutils-mingw-w64-x86-64)
+TEST_PACKAGES=(wine wine64 xvfb libgl1-mesa-dri xdotool imagemagick unzip binutils-mingw-w64-x86-64)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
 EXIT_SECONDS=10
 HOLD=0.08
+# Its frames also come late more often on a busy machine, which stretches the splash's 120 frames.
+SPLASH_MAX=4
 
 die() { printf 'walkthrough: error: %s\n' "$*" >&2; exit 1; }
 
@@ -49,7 +51,7 @@ install_packages()
 
 install_packages
 [ -f "$zip" ] || die "no $zip: run bash scripts/windows.sh first"
-[ -x "$xwin" ] || die "no $xwin: run bash scripts/build.sh first"
+[ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 mkdir -p "$shots"
 work=$(mktemp -d)
 
@@ -77,17 +79,15 @@ start_xvfb
 mkdir -p "$work/unzipped"
 unzip -q "$zip" -d "$work/unzipped" || die "cannot unpack $zip"
 folder=$work/unzipped/Zephlit
-game_folder=$folder
 
-# Waits up to five seconds for FILE to appear.
-wait_file() { for _ in $(seq 50); do [ -f "$1" ] && return; sleep 0.1; done; }
-# COUNT bytes of FILE from OFFSET, in decimal.
-bytes_at() { od -An -tu1 -j"$2" -N"$3" "$1" 2>/dev/null | xargs; }
+exe=$folder/zephlit.exe
+assets=$folder/Assets
 
-# As a player starts it: from its own folder, where it finds Assets/ and writes its captures.
+# Starts the game from FOLDER; by default as a player starts it, from its own folder, where it
+# finds Assets/ and writes its captures.
 start_game()
 {
-    (cd "$game_folder" && exec wine zephlit.exe) >"$work/log" 2>&1 &
+    (cd "${1:-$folder}" && exec wine "$exe") >"$work/log" 2>&1 &
     game_pid=$!
 }
 
@@ -101,7 +101,6 @@ grep -q 'zephlit.exe' "$folder/README.txt" && pass "README.txt says how to start
     fail "README.txt does not name zephlit.exe"
 
 # --- The exe -------------------------------------------------------------------------------
-exe=$folder/zephlit.exe
 imports=$("$host-objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
 foreign=""
 for dll in $imports; do
@@ -123,13 +122,11 @@ walk_splash
 walk_menu
 walk_scoreboard
 walk_play
-walk_exit_game
+walk_captures_and_exit_game
 
-# --- Without the picture, and the capture keys ---------------------------------------------
-cp -r "$folder" "$work/no-picture"
-rm "$work/no-picture/Assets/birddrawing.png"
-game_folder=$work/no-picture
-start_game
+# --- Without the picture -------------------------------------------------------------------
+mkdir -p "$work/no-picture/Assets"
+start_game "$work/no-picture"
 if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     focus_game
     point_at 300 300  # away from the buttons, which the last run left the pointer over
@@ -138,22 +135,6 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     check "no picture is drawn" "0 0 0" "$(pixel 484 130)"
     grep -q 'WARNING: FILEIO: \[Assets/birddrawing.png\] Failed to open file' "$work/log" &&
         pass "the missing picture is named in the log" || fail "no warning about the missing picture"
-
-    # The capture keys write into the working directory, the game's folder. The header bytes
-    # name the format and the size: PNG's signature and big-endian 800 and 450 in its IHDR,
-    # GIF89a and little-endian 800 and 450.
-    press_key F12
-    wait_file "$game_folder/screenshot000.png"
-    check "F12 saves screenshot000.png, 800x450, in the game's folder" "137 80 78 71 0 0 3 32 0 0 1 194" \
-        "$(bytes_at "$game_folder/screenshot000.png" 0 4) $(bytes_at "$game_folder/screenshot000.png" 16 8)"
-    press_key ctrl+F12
-    sleep 1
-    press_key ctrl+F12
-    wait_file "$game_folder/screenrec000.gif"
-    grep -q 'Finish animated GIF recording: \[screenrec000.gif\]' "$work/log" &&
-        pass "Ctrl+F12 twice records screenrec000.gif on the encoder's thread" || fail "no finished recording in the log"
-    check "the recording is an 800x450 GIF in the game's folder" "71 73 70 56 57 97 32 3 194 1" \
-        "$(bytes_at "$game_folder/screenrec000.gif" 0 10)"
     click_at 690 390
     wait_exit "$EXIT_SECONDS"
     check "Exit Game without the picture ends with status 0" "0" "$status"
