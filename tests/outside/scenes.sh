@@ -15,11 +15,10 @@ EXIT_SECONDS=${EXIT_SECONDS:-3}
 HOLD=${HOLD:-0.06}
 SPLASH_MAX=${SPLASH_MAX:-2.6}
 failures=0
-passes=0
 game_pid=
 window=
 
-pass() { printf 'ok    %s\n' "$*"; passes=$((passes + 1)); }
+pass() { printf 'ok    %s\n' "$*"; }
 fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
 check() # description, expected, actual
 {
