@@ -21,3 +21,9 @@ bool EncoderHasThread()
 {
     return true;
 }
+
+// Desktop OpenGL, as on Linux: the window reads back fastest blue first.
+bool FramesReadAsBgra()
+{
+    return true;
+}
