@@ -22,8 +22,15 @@ static const double gameFrameRate = 60.0;
 // 60-per-second schedule (a frame may come a little early, up to `earlyMs`, as animation frames
 // jitter), so the bird falls at the same speed on every display. A frame more than a frame late
 // (a hidden tab, a slow machine) starts the schedule afresh rather than hurrying to catch up.
+//
+// The end of the game is seen here too. Once this wait is over, the game's next frame runs to
+// its end within the same turn of the browser's event loop, up to the next wait. A turn that
+// ends with no new wait means main has returned (or exit was called): the page is told with a
+// "gameended" event on the canvas. emscripten 3.1.6 itself reports nothing when a main that has
+// waited like this returns.
 EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
     const earlyMs = 3;
+    const wait = Module.zephlitWaits = (Module.zephlitWaits || 0) + 1;
     await new Promise(resolve => {
         const onAnimationFrame = now => {
             const due = Module.zephlitFrameDue;
@@ -34,6 +41,9 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
             }
             Module.zephlitFrameDue = (due === undefined || now > due + frameMs) ? now + frameMs : due + frameMs;
             resolve();
+            setTimeout(() => {
+                if (Module.zephlitWaits === wait) Module.canvas.dispatchEvent(new CustomEvent("gameended"));
+            }, 0);
         };
         requestAnimationFrame(onAnimationFrame);
     });

@@ -15,8 +15,8 @@ set(ZEPHLIT_WEB_LINK_OPTIONS
     # The game's loop never returns to the browser; each frame waits for the browser in an
     # asynchronous call (platform/web/platform.cpp).
     -sASYNCIFY
-    # main's return runs the page's onExit, which shows that the game has ended.
-    -sEXIT_RUNTIME=1
+    # No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime down at the loop's first wait.
+    # The platform layer tells the page when main has returned.
     -sALLOW_MEMORY_GROWTH=1
     -sEXPORTED_RUNTIME_METHODS=ccall
     --preload-file "${CMAKE_CURRENT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"

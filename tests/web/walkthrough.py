@@ -1,0 +1,360 @@
+"""Plays the browser build in headless Chromium with real page input (keyboard and mouse events
+as the page receives them from a player) and checks what the page shows, frame by frame.
+
+    python3 tests/web/walkthrough.py BUNDLE_DIR [--capture] [--screenshot PNG]
+
+BUNDLE_DIR is served on a free loopback port for the run. --capture adds the capture keys
+(F12, Ctrl+F12) and their downloads. --screenshot saves the whole page in the menu, with
+"Game Start" under the pointer. Prints one line per check; the last line is
+"web: N passed, N failed"; the exit status is 1 when any check failed."""
+
+import argparse
+import functools
+import http.server
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+import cdp
+import png
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+DARKBLUE = [0, 82, 172]
+DARKBROWN = [76, 63, 47]
+DARKGREEN = [0, 117, 44]
+BLACK = [0, 0, 0]
+# DARKGREEN under the hover outline, black at 30 %.
+OUTLINED_GREEN = [0, 82, 31]
+
+SPLASH_FRAMES = 120
+MENU_PICTURE_AT = (400, 80)
+GAME_START = (600, 250, 180, 40)  # x, y, width, height in the 800x450 menu
+PAUSE_BOX_CORNER = (420, 390)     # top-left corner of the pause box in the 1200x900 play scene
+BIRD_COLUMNS = (15, 64)
+FLOOR_TOP = 860                   # the bird's top row when it rests on the floor
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print("web: ok    %s" % name)
+        else:
+            self.failed += 1
+            print("web: FAIL  %s%s" % (name, (": " + detail) if detail else ""))
+        sys.stdout.flush()
+        return ok
+
+    def equal(self, name, actual, expected):
+        return self.check(name, actual == expected, "got %r, expected %r" % (actual, expected))
+
+
+def near(a, b, tolerance=2):
+    return a is not None and all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    """Serves `directory` on 127.0.0.1 at a port the system picks; returns the server."""
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Game:
+    """The game's page in a tab, seen through the probe (tests/web/probe.js)."""
+
+    def __init__(self, page):
+        self.page = page
+
+    def canvas_origin(self):
+        box = self.page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect();"
+                                 " return [r.left, r.top]; })()")
+        return box[0], box[1]
+
+    def at(self, x, y):
+        """Page coordinates of canvas pixel x, y."""
+        left, top = self.canvas_origin()
+        return left + x + 0.5, top + y + 0.5
+
+    def wait_frame(self, number, timeout=30.0):
+        return self.page.wait_for("zephlitProbe.has(%d)" % number, timeout=timeout)
+
+    def next_frame(self):
+        return self.page.evaluate("zephlitProbe.next()")
+
+    def info(self, n):
+        return self.page.evaluate("zephlitProbe.info(%d)" % n)
+
+    def pixel(self, n, x, y):
+        return self.page.evaluate("zephlitProbe.pixel(%d, %d, %d)" % (n, x, y))
+
+    def find(self, n, colour, box):
+        return self.page.evaluate("zephlitProbe.find(%d, %r, %r)" % (n, colour, list(box)))
+
+    def region(self, n, x, y, w, h):
+        return self.page.evaluate("zephlitProbe.region(%d, %d, %d, %d, %d)" % (n, x, y, w, h))
+
+    def bird_top(self, n):
+        box = self.find(n, DARKGREEN, (BIRD_COLUMNS[0], 0, BIRD_COLUMNS[1], 899))
+        return None if box is None else box["top"]
+
+    def paused(self, n):
+        return self.pixel(n, *PAUSE_BOX_CORNER) == DARKBROWN
+
+    def latest_frame(self):
+        """A frame presented after every input sent so far has been seen."""
+        self.next_frame()
+        return self.next_frame()
+
+
+def probe_source(wanted):
+    with open(os.path.join(HERE, "probe.js")) as f:
+        return f.read() + "\nzephlitProbe.want(%r);\n" % list(wanted)
+
+
+def console_problems(page):
+    problems = []
+    for call in page.events("Runtime.consoleAPICalled"):
+        if call["type"] in ("error", "assert"):
+            problems.append("console.%s: %s" % (call["type"], " ".join(
+                str(a.get("value", a.get("description", ""))) for a in call["args"])))
+    for thrown in page.events("Runtime.exceptionThrown"):
+        details = thrown["exceptionDetails"]
+        problems.append("exception: %s" % (details.get("exception", {}).get("description") or details["text"]))
+    for entry in page.events("Log.entryAdded"):
+        if entry["entry"]["level"] == "error":
+            problems.append("log: %s" % entry["entry"]["text"])
+    return problems
+
+
+def console_lines(page):
+    return [" ".join(str(a.get("value", "")) for a in call["args"])
+            for call in page.events("Runtime.consoleAPICalled") if call["type"] == "log"]
+
+
+def check_splash(checks, game):
+    for n in (1, SPLASH_FRAMES):
+        if not checks.check("frame %d is presented" % n, game.wait_frame(n)):
+            return False
+        info = game.info(n)
+        checks.equal("splash frame %d: title" % n, info["title"], "Zephlit Logo Screen")
+        checks.equal("splash frame %d: canvas size" % n, [info["width"], info["height"]], [800, 450])
+        checks.equal("splash frame %d: dark blue corners" % n,
+                     [game.pixel(n, 0, 0), game.pixel(n, 799, 449)], [DARKBLUE, DARKBLUE])
+        caption = game.find(n, DARKBROWN, (0, 0, 799, 449))
+        checks.check("splash frame %d: dark brown caption from 240,185" % n,
+                     caption is not None and (caption["left"], caption["top"]) == (240, 185),
+                     "caption box %r" % caption)
+    return True
+
+
+def check_menu_arrives(checks, game, picture):
+    n = SPLASH_FRAMES + 1
+    if not checks.check("frame %d is presented" % n, game.wait_frame(n)):
+        return False
+    info = game.info(n)
+    checks.equal("frame %d (after %d splash frames) is the menu: title" % (n, SPLASH_FRAMES),
+                 info["title"], "Zephlit Main Menu")
+    checks.equal("menu: black background", game.pixel(n, 5, 5), BLACK)
+    x0, y0 = MENU_PICTURE_AT
+    shown = game.region(n, x0, y0, picture.width, picture.height)
+    wrong = 0
+    for y in range(picture.height):
+        for x in range(picture.width):
+            r, g, b, a = picture.pixel(x, y)
+            i = (y * picture.width + x) * 3
+            expected = [r, g, b] if a == 255 else BLACK if a == 0 else None
+            if expected is not None and not near(shown[i:i + 3], expected):
+                wrong += 1
+    checks.check("menu: the bird picture is drawn at 400,80", wrong == 0,
+                 "%d of %d pixels differ" % (wrong, picture.width * picture.height))
+    return True
+
+
+def check_hover_and_start(checks, game, screenshot):
+    x, y, w, h = GAME_START
+    band = (x + 2, y + h // 2)  # inside the outline's 6-pixel band
+    game.page.mouse("mouseMoved", *game.at(100, 100))
+    n = game.latest_frame()
+    checks.equal("menu: 'Game Start' without the pointer has no outline", game.pixel(n, *band), DARKGREEN)
+    game.page.mouse("mouseMoved", *game.at(x + w // 2, y + h // 2))
+    n = game.latest_frame()
+    outline = game.pixel(n, *band)
+    checks.check("menu: 'Game Start' under the pointer has its outline", near(outline, OUTLINED_GREEN),
+                 "got %r, expected about %r" % (outline, OUTLINED_GREEN))
+    if screenshot:
+        with open(screenshot, "wb") as f:
+            f.write(game.page.screenshot())
+        print("web: saved %s" % screenshot)
+    game.page.click(*game.at(x + w // 2, y + h // 2))
+    started = game.page.wait_for("document.title === 'Zephlit' && Module.canvas.width === 1200", timeout=10)
+    checks.check("click on 'Game Start' opens the play scene (title 'Zephlit')", started)
+    n = game.latest_frame()
+    info = game.info(n)
+    checks.equal("play: canvas size", [info["width"], info["height"]], [1200, 900])
+    size = game.page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+    checks.equal("play: canvas shown at its own size", size, [1200, 900])
+    return started
+
+
+def check_play_and_pause(checks, game):
+    # From the middle to the floor takes about 70 frames.
+    top = None
+    for _ in range(100):
+        top = game.bird_top(game.next_frame())
+        if top == FLOOR_TOP:
+            break
+    checks.equal("play: the bird comes to rest on the floor (top row)", top, FLOOR_TOP)
+    n = game.latest_frame()
+    checks.equal("play: the bird stays on the floor", game.bird_top(n), FLOOR_TOP)
+
+    game.page.press("Up")
+    n = game.latest_frame()
+    risen = game.bird_top(n)
+    checks.check("play: Up makes the bird rise", risen is not None and risen < FLOOR_TOP - 20,
+                 "bird top %r" % risen)
+
+    game.page.press("Escape")
+    n = game.latest_frame()
+    checks.check("play: ESC shows the pause screen", game.paused(n))
+    still = game.bird_top(n)
+    n = game.latest_frame()
+    checks.equal("pause: the bird stands still", game.bird_top(n), still)
+
+    game.page.press("Up")
+    n = game.latest_frame()
+    checks.check("pause: Up resumes play", not game.paused(n))
+
+    game.page.press("Escape")
+    n = game.latest_frame()
+    checks.check("play: ESC pauses again", game.paused(n))
+
+
+def check_end_and_again(checks, game):
+    running = game.page.evaluate("!document.getElementById('ended').hidden")
+    checks.check("pause: the ended notice is not shown while the game runs", not running)
+    game.page.press("Escape")
+    ended = game.page.wait_for("!document.getElementById('ended').hidden", timeout=10)
+    checks.check("pause: ESC ends the game and the page says so", ended)
+    if not ended:
+        return
+    shown = game.page.evaluate("[document.getElementById('ended').innerText, Module.canvas.hidden,"
+                               " document.activeElement && document.activeElement.id]")
+    checks.check("ended page: 'The game has ended.', canvas hidden, 'Play again' focused",
+                 "The game has ended." in shown[0] and shown[1] and shown[2] == "again", repr(shown))
+    frames = game.page.evaluate("Module.framesPresented")
+    time.sleep(0.5)
+    checks.equal("ended page: no more frames", game.page.evaluate("Module.framesPresented"), frames)
+
+    x, y = game.page.evaluate("(() => { const r = document.getElementById('again').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    game.page.click(x, y)
+    again = game.wait_frame(1, timeout=30) and game.page.evaluate("zephlitProbe.info(1).title")
+    checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
+
+
+def wait_download(browser, name_part, timeout=20.0):
+    event = browser.wait_event("Browser.downloadProgress",
+                               lambda e: e["params"]["state"] in ("completed", "canceled"), timeout)
+    begun = browser.events("Browser.downloadWillBegin")
+    names = [e["params"]["suggestedFilename"] for e in begun]
+    return event, names
+
+
+def check_capture(checks, browser, game, downloads):
+    """F12 and Ctrl+F12 twice in the menu, each a download of its own."""
+    game.page.press("F12")
+    done = browser.wait_event("Browser.downloadProgress", lambda e: e["params"]["state"] == "completed", 20)
+    names = [e["params"]["suggestedFilename"] for e in browser.events("Browser.downloadWillBegin")]
+    checks.check("F12 downloads screenshot000.png", done is not None and "screenshot000.png" in names,
+                 "downloads begun: %r" % names)
+    path = os.path.join(downloads, "screenshot000.png")
+    if os.path.exists(path):
+        shot = png.read(path)
+        checks.equal("screenshot000.png is the 800x450 menu", [shot.width, shot.height], [800, 450])
+    game.page.press_with_control("F12")
+    time.sleep(1.0)
+    game.page.press_with_control("F12")
+    gif = browser.wait_event("Browser.downloadWillBegin",
+                             lambda e: e["params"]["suggestedFilename"].endswith(".gif"), 30)
+    checks.check("Ctrl+F12 twice downloads a GIF", gif is not None,
+                 "downloads begun: %r" % [e["params"]["suggestedFilename"]
+                                          for e in browser.events("Browser.downloadWillBegin")])
+    if gif is not None:
+        guid = gif["params"]["guid"]
+        browser.wait_event("Browser.downloadProgress",
+                           lambda e: e["params"]["guid"] == guid and e["params"]["state"] == "completed", 30)
+        name = gif["params"]["suggestedFilename"]
+        path = os.path.join(downloads, name)
+        header = open(path, "rb").read(6) if os.path.exists(path) else b""
+        checks.check("%s is a GIF file" % name, header in (b"GIF87a", b"GIF89a"), "starts with %r" % header)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bundle")
+    parser.add_argument("--capture", action="store_true")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+
+    checks = Checks()
+    server = serve(os.path.abspath(args.bundle))
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
+    browser = cdp.Browser()
+    try:
+        browser.send("Browser.setDownloadBehavior",
+                     {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
+        page = cdp.Page(browser)
+        page.send("Page.addScriptToEvaluateOnNewDocument",
+                  {"source": probe_source([1, SPLASH_FRAMES, SPLASH_FRAMES + 1])})
+        game = Game(page)
+        page.send("Page.navigate", {"url": url})
+        picture = png.read(os.path.join(ROOT, "Assets", "birddrawing.png"))
+
+        if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
+            checks.check("page: the canvas has the focus",
+                         page.evaluate("document.activeElement === Module.canvas"))
+            if args.capture:
+                check_capture(checks, browser, game, downloads)
+            if check_hover_and_start(checks, game, args.screenshot):
+                check_play_and_pause(checks, game)
+                check_end_and_again(checks, game)
+
+        lines = console_lines(page)
+        checks.check("console: raylib's INFO lines",
+                     any(l.startswith("INFO: Initializing raylib 6.0") for l in lines)
+                     and any(l.startswith("INFO: PLATFORM: WEB: Initialized successfully") for l in lines),
+                     "%d log lines" % len(lines))
+        problems = console_problems(page)
+        checks.check("console: no errors", not problems, "; ".join(problems[:5]))
+    except Exception:
+        traceback.print_exc()
+        checks.check("walk-through ran to its end", False)
+    finally:
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(downloads, ignore_errors=True)
+
+    print("web: %d passed, %d failed" % (checks.passed, checks.failed))
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
