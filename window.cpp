@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include "capture.h"
 #include "platform.h"
 
 #include <raylib.h>
@@ -16,6 +17,8 @@ void OpenGameWindow(int width, int height, const char *title)
     // NOTE: raylib 6.0 stops the loop in its event poll while the window is minimised; the
     // splash would stop counting and a playing bird would stop falling.
     SetWindowState(FLAG_WINDOW_ALWAYS_RUN);
+
+    InstallCaptureKeys();
 }
 
 void ResizeWindow(int width, int height)
@@ -36,11 +39,13 @@ void ResizeWindow(int width, int height)
 
 void EndFrame()
 {
+    CaptureDrawnFrame();
     EndDrawing();
     FramePresented();
 }
 
 void CloseGameWindow()
 {
+    FinishCaptures();
     CloseWindow();
 }

@@ -2,6 +2,9 @@
 # Prepares a machine to build Zephlit: system packages from apt, then GLFW 3.4
 # and raylib 6.0 built from Debian's source packages into .deps/prefix.
 # Safe to run again: each step is skipped when its result is already there.
+#   bash scripts/setup.sh [--update-lock]
+# --update-lock records in deps.lock the source packages the trees in .deps/src came from
+# (fetching any that are missing), for when a locked version has left the archive.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,6 +16,9 @@ SYSTEM_PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libgl-dev libglvnd-dev
     libgif-dev libgtest-dev libxtst-dev xvfb libgl1-mesa-dri xdotool desktop-file-utils valgrind
 )
+
+# Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.
+BUILD_JOBS=${ZEPHLIT_BUILD_JOBS:-$(nproc)}
 
 say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
@@ -54,13 +60,22 @@ build_with_cmake()
     say "building $name"
     cmake -S "$src" -B "$deps/build/$name" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
-    cmake --build "$deps/build/$name" -j"$(nproc)" >/dev/null
+    cmake --build "$deps/build/$name" -j"$BUILD_JOBS" >/dev/null
     cmake --install "$deps/build/$name" >/dev/null
 }
 
 main()
 {
+    local update_lock=""
+    case "${1:-}" in
+        "") ;;
+        --update-lock) update_lock=yes ;;
+        *) die "unknown option '$1' (usage: bash scripts/setup.sh [--update-lock])" ;;
+    esac
     install_system_packages
+    if [ -n "$update_lock" ]; then
+        bash "$root/scripts/sources.sh" --update-lock
+    fi
     if [ -f "$prefix/lib/libraylib.a" ]; then
         return
     fi

@@ -259,7 +259,8 @@ RunLog RunGame(FrameHook hook, int maxFrames)
     return run.log;
 }
 
-RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, FrameHook hook, int maxFrames)
+RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, FrameHook hook, int maxFrames,
+                 const std::function<void(const std::string &folder)> &inspect)
 {
     char folder[] = "/tmp/zephlit-run-XXXXXX";
     if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -272,6 +273,7 @@ RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, 
     if (chdir(folder) != 0) throw std::runtime_error("chdir failed");
     RunLog log = RunGame(std::move(hook), maxFrames);
     if (chdir(previous) != 0) throw std::runtime_error("chdir back failed");
+    if (inspect) inspect(folder);
     command = std::string("rm -rf ") + folder;
     if (system(command.c_str()) != 0) std::cerr << "could not remove " << folder << "\n";
     return log;

@@ -98,9 +98,10 @@ using FrameHook = std::function<void(Frame &)>;
 RunLog RunGame(FrameHook hook, int maxFrames = 3000);
 
 // Runs the game with its working directory in a fresh temporary folder whose Assets/ holds what
-// `prepare` puts there (called with the folder's path).
+// `prepare` puts there (called with the folder's path). `inspect` sees the folder after the run,
+// before it is removed.
 RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, FrameHook hook,
-                 int maxFrames = 3000);
+                 int maxFrames = 3000, const std::function<void(const std::string &folder)> &inspect = nullptr);
 
 // Live picture textures: loaded through the game and not yet released.
 int LoadedTextures();

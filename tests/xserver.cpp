@@ -21,6 +21,7 @@ const int raylibEscape = 256;
 const int raylibUp = 265;
 const int raylibF9 = 298;
 const int raylibF12 = 301;
+const int raylibLeftControl = 341;
 
 KeySym KeySymOf(int raylibKey)
 {
@@ -30,6 +31,7 @@ KeySym KeySymOf(int raylibKey)
     case raylibUp: return XK_Up;
     case raylibF9: return XK_F9;
     case raylibF12: return XK_F12;
+    case raylibLeftControl: return XK_Control_L;
     default: break;
     }
     if (raylibKey >= 'A' && raylibKey <= 'Z') return XK_a + (raylibKey - 'A');

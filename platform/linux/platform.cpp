@@ -1,10 +1,82 @@
-// The Linux desktop: captures go to the working directory; frames need no hand-back.
+// The Linux desktop. Frames need no hand-back and the encoder has a thread. Captures go to the
+// working directory, except for the installed game: started from its desktop entry it runs in
+// its data folder, <prefix>/share/zephlit, which players cannot write to, so its captures go to
+// the player's pictures folder instead.
 
 #include "../../platform.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const char *const installedDataFolder = "/../share/zephlit"; // from the executable's folder
+static const char *const capturesSubfolder = "/Zephlit";
+
+static std::string RealPath(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+static bool RunningInInstalledDataFolder()
+{
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) return false;
+    std::string exeFolder(exe, length);
+    exeFolder = exeFolder.substr(0, exeFolder.rfind('/'));
+    std::string data = RealPath(exeFolder + installedDataFolder);
+    return !data.empty() && data == RealPath(".");
+}
+
+static std::string HomeFolder()
+{
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    const passwd *user = getpwuid(getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// The pictures folder the desktop names (what `xdg-user-dir PICTURES` prints), read from the
+// user's user-dirs.dirs rather than by running a program; ~/Pictures when it names none.
+static std::string PicturesFolder()
+{
+    std::string home = HomeFolder();
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    std::string dirs =
+        (config != nullptr && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    std::ifstream file(dirs);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(file, line))
+    {
+        if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        // The desktop's way of saying the folder is not set is to name home itself.
+        if (!value.empty() && value[0] == '/' && RealPath(value) != RealPath(home)) return value;
+    }
+    return home + "/Pictures";
+}
+
+// Creates `folder` and its parents as needed; a failure shows when the capture is written.
+static void MakeFolders(const std::string &folder)
+{
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        mkdir(folder.substr(0, slash).c_str(), 0755);
+    mkdir(folder.c_str(), 0755);
+}
+
 std::string CaptureFolder()
 {
-    return ".";
+    if (!RunningInInstalledDataFolder()) return ".";
+    std::string folder = PicturesFolder() + capturesSubfolder;
+    MakeFolders(folder);
+    return folder;
 }
 
 void CaptureSaved(const std::string &) {}

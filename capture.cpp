@@ -1,0 +1,242 @@
+#include "capture.h"
+
+#include "gif_recorder.h"
+#include "platform.h"
+
+#include <GLFW/glfw3.h>
+#include <raylib.h>
+#include <rlgl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#ifndef O_BINARY
+#define O_BINARY 0 // only Windows tells text files from binary ones
+#endif
+
+// Every other frame goes into a recording: 30 images a second follow the bird smoothly, and the
+// frames between leave the encoder time to keep up.
+static const int framesPerImage = 2;
+// The mark blinks: this many frames off, then as many on.
+static const int markBlinkFrames = 15;
+// Numbers tried for a capture's file name before giving up on the folder.
+static const int maxCaptureNumber = 100000;
+
+static GLFWkeyfun raylibKeys = nullptr;
+static bool screenshotAsked = false;
+static bool recordingAsked = false;
+
+static std::unique_ptr<GifRecorder> recording;
+static std::vector<std::unique_ptr<GifRecorder>> closing; // finished, file still being written
+static int recordedFrames = 0; // frames since the recording started, for the mark and the pacing
+
+// NOTE: raylib 6.0 acts on F12 itself, inside EndDrawing, with no way to turn that off at run
+// time: it numbers from 000 at every start, overwriting earlier captures, and has no recording.
+// The game takes both capture keys before raylib sees them and hands every other key on.
+static void CaptureKeyCallback(GLFWwindow *window, int key, int scancode, int action, int mods)
+{
+    if (key != GLFW_KEY_F12)
+    {
+        if (raylibKeys != nullptr) raylibKeys(window, key, scancode, action, mods);
+        return;
+    }
+    if (action != GLFW_PRESS) return;
+    if (mods & GLFW_MOD_CONTROL)
+        recordingAsked = true;
+    else
+        screenshotAsked = true;
+}
+
+void InstallCaptureKeys()
+{
+    GLFWwindow *window = glfwGetCurrentContext();
+    if (window == nullptr) return;
+    raylibKeys = glfwSetKeyCallback(window, CaptureKeyCallback);
+}
+
+// Creates the first free NAME###.EXT in the capture folder, never replacing a file there.
+// Returns its descriptor and sets `path`, or returns -1 after a warning naming the path.
+static int CreateCaptureFile(const char *name, const char *extension, std::string *path)
+{
+    std::string folder = CaptureFolder();
+    for (int number = 0; number < maxCaptureNumber; number++)
+    {
+        char file[64];
+        std::snprintf(file, sizeof file, "%s%03i.%s", name, number, extension);
+        *path = folder == "." ? file : folder + "/" + file;
+        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0644);
+        if (fd >= 0) return fd;
+        if (errno == EEXIST) continue;
+        TraceLog(LOG_WARNING, "SYSTEM: [%s] Capture could not be saved: %s", path->c_str(),
+                 std::strerror(errno));
+        return -1;
+    }
+    TraceLog(LOG_WARNING, "SYSTEM: [%s] Capture could not be saved: no free file name", path->c_str());
+    return -1;
+}
+
+// The drawn frame, RGBA rows from the top; freed with RL_FREE.
+static unsigned char *ReadFrame()
+{
+    rlDrawRenderBatchActive();
+    return rlReadScreenPixels(GetScreenWidth(), GetScreenHeight());
+}
+
+static void SaveScreenshot()
+{
+    std::string path;
+    int fd = CreateCaptureFile("screenshot", "png", &path);
+    if (fd < 0) return;
+
+    Image frame = { ReadFrame(), GetScreenWidth(), GetScreenHeight(), 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };
+    int size = 0;
+    unsigned char *png = ExportImageToMemory(frame, ".png", &size);
+    UnloadImage(frame);
+
+    bool written = png != nullptr && size > 0;
+    const char *why = "the picture could not be encoded";
+    for (int offset = 0; written && offset < size;)
+    {
+        ssize_t n = write(fd, png + offset, size - offset);
+        if (n <= 0)
+        {
+            written = false;
+            why = std::strerror(errno);
+        }
+        else
+            offset += (int)n;
+    }
+    if (close(fd) != 0 && written)
+    {
+        written = false;
+        why = std::strerror(errno);
+    }
+    MemFree(png);
+
+    if (written)
+    {
+        TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", path.c_str());
+        CaptureSaved(path);
+    }
+    else
+    {
+        std::remove(path.c_str());
+        TraceLog(LOG_WARNING, "SYSTEM: [%s] Screenshot could not be saved: %s", path.c_str(), why);
+    }
+}
+
+static void StartRecording()
+{
+    std::string path;
+    int fd = CreateCaptureFile("screenrec", "gif", &path);
+    if (fd < 0) return;
+    recording =
+        std::make_unique<GifRecorder>(fd, path, GetScreenWidth(), GetScreenHeight(), EncoderHasThread());
+    recordedFrames = 0;
+    TraceLog(LOG_INFO, "SYSTEM: Start animated GIF recording: %s", path.c_str());
+}
+
+static void StopRecording()
+{
+    recording->Finish();
+    closing.push_back(std::move(recording));
+}
+
+// Logs the outcome of the recordings whose files are complete.
+static void ReportFinishedRecordings()
+{
+    for (size_t i = 0; i < closing.size();)
+    {
+        GifRecorder &done = *closing[i];
+        if (!done.Done())
+        {
+            i++;
+            continue;
+        }
+        if (done.Saved())
+        {
+            TraceLog(LOG_INFO,
+                     "SYSTEM: Finish animated GIF recording: [%s] %i frames (%.2f s) in %i images, %ix%i",
+                     done.Path().c_str(), done.Frames(), done.Frames() / 60.0, done.Images(), done.Width(),
+                     done.Height());
+            CaptureSaved(done.Path());
+        }
+        else
+        {
+            TraceLog(LOG_WARNING, "SYSTEM: [%s] Animated GIF recording could not be saved: %s",
+                     done.Path().c_str(), done.Failure().c_str());
+        }
+        closing.erase(closing.begin() + i);
+    }
+}
+
+static void RecordFrame()
+{
+    if (recordedFrames % framesPerImage == 0)
+    {
+        // Reading the frame back is the only cost left in the frame; encoding waits for the
+        // encoder's thread. When that is behind, the image before stays on screen longer.
+        unsigned char *pixels = ReadFrame();
+        if (!recording->Add(pixels, framesPerImage))
+        {
+            RL_FREE(pixels);
+            recording->Extend(framesPerImage);
+        }
+    }
+    recordedFrames++;
+}
+
+static void DrawRecordingMark()
+{
+    if ((recordedFrames / markBlinkFrames) % 2 == 1)
+    {
+        DrawCircle(30, GetScreenHeight() - 20, 10, MAROON);
+        DrawText("GIF RECORDING", 50, GetScreenHeight() - 25, 10, RED);
+    }
+}
+
+void CaptureDrawnFrame()
+{
+    ReportFinishedRecordings();
+
+    if (screenshotAsked)
+    {
+        screenshotAsked = false;
+        SaveScreenshot();
+    }
+    if (recordingAsked)
+    {
+        recordingAsked = false;
+        if (recording)
+            StopRecording();
+        else
+            StartRecording();
+    }
+    if (!recording) return;
+
+    // A GIF keeps one size: a window that grows or shrinks ends this file and starts the next.
+    if (GetScreenWidth() != recording->Width() || GetScreenHeight() != recording->Height())
+    {
+        StopRecording();
+        StartRecording();
+        if (!recording) return;
+    }
+
+    RecordFrame();
+    // Drawn after the frame was read, so the mark is on screen and never in the file.
+    DrawRecordingMark();
+}
+
+void FinishCaptures()
+{
+    if (recording) StopRecording();
+    for (std::unique_ptr<GifRecorder> &done : closing)
+        while (!done->Done())
+            WaitTime(0.001);
+    ReportFinishedRecordings();
+}

@@ -1,0 +1,310 @@
+#include "gif_recorder.h"
+
+#include <gif_lib.h>
+#include <raylib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <unordered_map>
+
+// The game runs at a fixed 60 frames per second; the file's delays follow the game's frames.
+static const int gameFramesPerSecond = 60;
+// Frames waiting for the encoder. A full queue means the encoder is behind: the game then keeps
+// its last frame on screen longer rather than wait or pile up memory.
+static const size_t maxQueuedFrames = 3;
+static const int paletteSize = 256;
+
+static GifFileType *Gif(void *gif)
+{
+    return static_cast<GifFileType *>(gif);
+}
+
+static uint32_t Rgb(const unsigned char *p)
+{
+    return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+}
+
+GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height, bool ownThread)
+    : path(path), width(width), height(height)
+{
+    int error = 0;
+    GifFileType *file = EGifOpenFileHandle(fd, &error);
+    if (file == nullptr)
+    {
+        close(fd);
+        Fail(GifErrorString(error));
+        finished = true;
+        return;
+    }
+    gif = file;
+    EGifSetGifVersion(file, true);
+    // Loops forever, as shared recordings are expected to.
+    static const unsigned char loopForever[] = { 1, 0, 0 };
+    if (EGifPutScreenDesc(file, width, height, 8, 0, nullptr) == GIF_ERROR ||
+        EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_ERROR ||
+        EGifPutExtensionBlock(file, sizeof loopForever, loopForever) == GIF_ERROR ||
+        EGifPutExtensionTrailer(file) == GIF_ERROR)
+    {
+        Fail(GifErrorString(file->Error));
+    }
+    if (ownThread) worker = std::thread(&GifRecorder::Run, this);
+}
+
+GifRecorder::~GifRecorder()
+{
+    Finish();
+    if (worker.joinable()) worker.join();
+    for (Job &job : queue)
+        RL_FREE(job.pixels);
+}
+
+bool GifRecorder::Add(unsigned char *pixels, int frames)
+{
+    framesAdded += frames;
+    if (!worker.joinable())
+    {
+        Encode(Job{ pixels, frames });
+        imagesAdded++;
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (queue.size() >= maxQueuedFrames)
+        {
+            framesAdded -= frames;
+            return false;
+        }
+        queue.push_back(Job{ pixels, frames });
+    }
+    imagesAdded++;
+    wake.notify_one();
+    return true;
+}
+
+void GifRecorder::Extend(int frames)
+{
+    framesAdded += frames;
+    std::lock_guard<std::mutex> hold(lock);
+    // Only called after Add found the queue full, so the frame added last is still in it.
+    if (!queue.empty()) queue.back().frames += frames;
+}
+
+void GifRecorder::Finish()
+{
+    if (!worker.joinable())
+    {
+        if (!finished) Close();
+        finished = true;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        finishing = true;
+    }
+    wake.notify_one();
+}
+
+bool GifRecorder::Done()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!finished) return false;
+    }
+    if (worker.joinable()) worker.join();
+    return true;
+}
+
+void GifRecorder::Run()
+{
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;)
+    {
+        wake.wait(hold, [this] {
+            return !queue.empty() || finishing;
+        });
+        if (!queue.empty())
+        {
+            Job job = queue.front();
+            queue.pop_front();
+            hold.unlock();
+            Encode(job);
+            hold.lock();
+            continue;
+        }
+        hold.unlock();
+        Close();
+        hold.lock();
+        finished = true;
+        return;
+    }
+}
+
+void GifRecorder::Fail(const std::string &why)
+{
+    if (failure.empty()) failure = why;
+}
+
+// Writes one frame: only the rectangle that changed since the frame before, with a palette of
+// its own colours. The game draws flat named colours and a picture of a few more, so a frame's
+// colours fit a palette exactly; past 256 the most used ones stay exact and the rest take the
+// nearest.
+void GifRecorder::Encode(const Job &job)
+{
+    const unsigned char *pixels = job.pixels;
+    GifFileType *file = Gif(gif);
+    const int stride = width * 4;
+
+    framesEncoded += job.frames;
+    long long centiseconds = std::llround(framesEncoded * 100.0 / gameFramesPerSecond) - centisecondsWritten;
+    centisecondsWritten += centiseconds;
+
+    if (file == nullptr || !failure.empty())
+    {
+        RL_FREE(job.pixels);
+        return;
+    }
+
+    // The changed rectangle; a frame like the one before is a single unchanged pixel.
+    int left = 0, top = 0, right = width - 1, bottom = height - 1;
+    if (!previous.empty())
+    {
+        top = height;
+        bottom = -1;
+        left = width;
+        right = -1;
+        for (int y = 0; y < height; y++)
+        {
+            const unsigned char *row = pixels + (size_t)y * stride;
+            const unsigned char *before = previous.data() + (size_t)y * stride;
+            if (std::memcmp(row, before, stride) == 0) continue;
+            top = std::min(top, y);
+            bottom = y;
+            int first = 0;
+            while (std::memcmp(row + first * 4, before + first * 4, 4) == 0)
+                first++;
+            int last = width - 1;
+            while (std::memcmp(row + last * 4, before + last * 4, 4) == 0)
+                last--;
+            left = std::min(left, first);
+            right = std::max(right, last);
+        }
+        if (bottom < 0) left = top = right = bottom = 0;
+    }
+    const int w = right - left + 1;
+    const int h = bottom - top + 1;
+
+    // The rectangle's colours, most used first.
+    std::unordered_map<uint32_t, int> counts;
+    for (int y = top; y <= bottom; y++)
+    {
+        const unsigned char *p = pixels + (size_t)y * stride + left * 4;
+        uint32_t run = Rgb(p);
+        int runLength = 0;
+        for (int x = 0; x < w; x++, p += 4)
+        {
+            uint32_t c = Rgb(p);
+            if (c == run)
+            {
+                runLength++;
+                continue;
+            }
+            counts[run] += runLength;
+            run = c;
+            runLength = 1;
+        }
+        counts[run] += runLength;
+    }
+    std::vector<std::pair<int, uint32_t>> byUse;
+    byUse.reserve(counts.size());
+    for (const auto &entry : counts)
+        byUse.emplace_back(-entry.second, entry.first);
+    std::sort(byUse.begin(), byUse.end());
+    const int used = std::min<int>((int)byUse.size(), paletteSize);
+    int mapSize = 2;
+    while (mapSize < used)
+        mapSize *= 2;
+    std::vector<GifColorType> colours(mapSize, GifColorType{ 0, 0, 0 });
+    std::unordered_map<uint32_t, GifByteType> index;
+    for (int i = 0; i < used; i++)
+    {
+        uint32_t c = byUse[i].second;
+        colours[i] =
+            GifColorType{ (GifByteType)(c >> 16), (GifByteType)(c >> 8 & 0xff), (GifByteType)(c & 0xff) };
+        index[c] = (GifByteType)i;
+    }
+    auto indexOf = [&](uint32_t c) {
+        auto found = index.find(c);
+        if (found != index.end()) return found->second;
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i < used; i++)
+        {
+            long dr = (long)colours[i].Red - (long)(c >> 16);
+            long dg = (long)colours[i].Green - (long)(c >> 8 & 0xff);
+            long db = (long)colours[i].Blue - (long)(c & 0xff);
+            long distance = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || distance < bestDistance)
+            {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        index[c] = (GifByteType)best;
+        return (GifByteType)best;
+    };
+
+    indices.resize((size_t)w * h);
+    GifByteType *out = indices.data();
+    for (int y = top; y <= bottom; y++)
+    {
+        const unsigned char *p = pixels + (size_t)y * stride + left * 4;
+        uint32_t run = Rgb(p) ^ 1u; // differs from the first pixel
+        GifByteType runIndex = 0;
+        for (int x = 0; x < w; x++, p += 4)
+        {
+            uint32_t c = Rgb(p);
+            if (c != run)
+            {
+                run = c;
+                runIndex = indexOf(c);
+            }
+            *out++ = runIndex;
+        }
+    }
+
+    GraphicsControlBlock control = {};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = (int)std::min<long long>(centiseconds, 0xffff);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    size_t extensionLength = EGifGCBToExtension(&control, extension);
+
+    ColorMapObject *map = GifMakeMapObject(mapSize, colours.data());
+    bool written =
+        map != nullptr &&
+        EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, (int)extensionLength, extension) != GIF_ERROR &&
+        EGifPutImageDesc(file, left, top, w, h, false, map) != GIF_ERROR;
+    for (int y = 0; written && y < h; y++)
+        written = EGifPutLine(file, indices.data() + (size_t)y * w, w) != GIF_ERROR;
+    GifFreeMapObject(map);
+    if (!written) Fail(GifErrorString(file->Error));
+
+    previous.assign(pixels, pixels + (size_t)stride * height);
+    RL_FREE(job.pixels);
+}
+
+void GifRecorder::Close()
+{
+    GifFileType *file = Gif(gif);
+    gif = nullptr;
+    if (file == nullptr) return;
+    int error = 0;
+    if (EGifCloseFile(file, &error) == GIF_ERROR) Fail(GifErrorString(error));
+    // A file that could not be written whole is no recording: it goes, and the log says why.
+    if (!failure.empty()) std::remove(path.c_str());
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// One animated GIF being written: frames of the window go in as the game draws them and come out
+// in the file as giflib encodes them, on a thread of its own where the platform has threads, so
+// the game's frames never wait for the encoder. Nothing is kept but the frame before, to send
+// only what changed.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class GifRecorder
+{
+public:
+    // Takes over `fd`, a new empty file at `path`, and writes the GIF's header for frames of
+    // width x height.
+    GifRecorder(int fd, const std::string &path, int width, int height, bool ownThread);
+    ~GifRecorder();
+    GifRecorder(const GifRecorder &) = delete;
+    GifRecorder &operator=(const GifRecorder &) = delete;
+
+    // Adds a frame, `pixels` being width x height RGBA rows from the top (taken over and freed
+    // with RL_FREE), shown for `frames` frames of the game. Returns false when the encoder is
+    // still busy with earlier frames and takes none: the caller keeps the frame on screen longer
+    // with Extend instead.
+    bool Add(unsigned char *pixels, int frames);
+
+    // Shows the frame added last for `frames` more frames of the game.
+    void Extend(int frames);
+
+    // No more frames: the file is finished on the encoder's thread. Done() tells when it is.
+    void Finish();
+    bool Done();
+
+    // After Done(): whether the file is complete and sound, what went wrong otherwise.
+    bool Saved() const { return failure.empty(); }
+    const std::string &Failure() const { return failure; }
+
+    const std::string &Path() const { return path; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    int Frames() const { return framesAdded; } // game frames the file covers
+    int Images() const { return imagesAdded; } // frames in the file
+
+private:
+    struct Job
+    {
+        unsigned char *pixels;
+        int frames;
+    };
+
+    void Run();
+    void Encode(const Job &job);
+    void Close();
+    void Fail(const std::string &why);
+
+    std::string path;
+    int width, height;
+    int framesAdded = 0, imagesAdded = 0;
+
+    // The encoder's side: only its thread touches these once the thread runs.
+    void *gif = nullptr; // GifFileType
+    std::vector<unsigned char> previous;
+    std::vector<unsigned char> indices;
+    long long framesEncoded = 0;
+    long long centisecondsWritten = 0;
+    std::string failure;
+
+    // Between the game's thread and the encoder's.
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<Job> queue;
+    bool finishing = false;
+    bool finished = false;
+    std::thread worker;
+};

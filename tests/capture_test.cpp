@@ -1,0 +1,393 @@
+// The capture keys, pressed as real keys through the X server: F12 saves a screenshot,
+// Ctrl+F12 starts and stops a GIF recording. The files are read back with giflib and raylib.
+
+#include "harness.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+const Rgb black = RgbOf(BLACK);
+const Rgb maroon = RgbOf(MAROON);
+
+// Where the blinking mark sits in a 450-pixel-high window: the circle's centre, and a box
+// around the circle and the text.
+const int markX = 30, markY = 430;
+const Box markBox{ 18, 403, 150, 441 };
+
+// A recording's images, each as the whole window after it is drawn (RGB rows from the top).
+struct Recording
+{
+    bool read = false;
+    int width = 0, height = 0;
+    std::vector<std::vector<unsigned char>> images;
+    std::vector<int> delays; // centiseconds
+    int TotalDelay() const
+    {
+        int sum = 0;
+        for (int d : delays)
+            sum += d;
+        return sum;
+    }
+    Rgb Pixel(size_t image, int x, int y) const
+    {
+        const unsigned char *p = images[image].data() + 3 * ((size_t)y * width + x);
+        return Rgb{ p[0], p[1], p[2] };
+    }
+};
+
+Recording ReadGif(const std::string &path)
+{
+    Recording r;
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return r;
+    if (DGifSlurp(gif) != GIF_OK)
+    {
+        DGifCloseFile(gif, &error);
+        return r;
+    }
+    r.width = gif->SWidth;
+    r.height = gif->SHeight;
+    std::vector<unsigned char> canvas((size_t)r.width * r.height * 3, 0);
+    for (int i = 0; i < gif->ImageCount; i++)
+    {
+        const SavedImage &image = gif->SavedImages[i];
+        const GifImageDesc &d = image.ImageDesc;
+        const ColorMapObject *map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+        for (int y = 0; y < d.Height; y++)
+            for (int x = 0; x < d.Width; x++)
+            {
+                const GifColorType &c = map->Colors[image.RasterBits[y * d.Width + x]];
+                unsigned char *p = canvas.data() + 3 * ((size_t)(d.Top + y) * r.width + d.Left + x);
+                p[0] = c.Red;
+                p[1] = c.Green;
+                p[2] = c.Blue;
+            }
+        GraphicsControlBlock control;
+        DGifSavedExtensionToGCB(gif, i, &control);
+        r.delays.push_back(control.DelayTime);
+        r.images.push_back(canvas);
+    }
+    r.read = true;
+    DGifCloseFile(gif, &error);
+    return r;
+}
+
+// The frame's pixels outside the mark's box, to compare with a recorded image.
+std::vector<unsigned char> OutsideMark(Frame &f)
+{
+    std::vector<unsigned char> out;
+    for (int y = 0; y < f.Height(); y++)
+        for (int x = 0; x < f.Width(); x++)
+        {
+            if (x >= markBox.left && x <= markBox.right && y >= markBox.top && y <= markBox.bottom) continue;
+            Rgb c = f.Pixel(x, y);
+            out.insert(out.end(), { (unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b });
+        }
+    return out;
+}
+
+std::vector<unsigned char> OutsideMark(const Recording &r, size_t image)
+{
+    std::vector<unsigned char> out;
+    for (int y = 0; y < r.height; y++)
+        for (int x = 0; x < r.width; x++)
+        {
+            if (x >= markBox.left && x <= markBox.right && y >= markBox.top && y <= markBox.bottom) continue;
+            Rgb c = r.Pixel(image, x, y);
+            out.insert(out.end(), { (unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b });
+        }
+    return out;
+}
+
+void PressCapture(Frame &f, bool control)
+{
+    if (control) f.RealKeyDown(KEY_LEFT_CONTROL);
+    f.RealKeyDown(KEY_F12);
+}
+
+void ReleaseCapture(Frame &f)
+{
+    f.RealKeyUp(KEY_F12);
+    f.RealKeyUp(KEY_LEFT_CONTROL);
+}
+
+bool Exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string Contents(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void CopyPicture(const std::string &assets)
+{
+    std::ifstream from("Assets/birddrawing.png", std::ios::binary);
+    std::ofstream to(assets + "/birddrawing.png", std::ios::binary);
+    to << from.rdbuf();
+}
+
+int Occurrences(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+} // namespace
+
+// The mark blinks in the window, 15 frames off and 15 on, and never shows in the recording,
+// whose every second frame is an image of exactly what the window showed, in exact colours.
+TEST(Capture, RecordingMarkBlinksOnScreenAndStaysOutOfTheFile)
+{
+    const int pressFrame = 10, stopFrame = 100;
+    std::vector<bool> markShown;                  // per recorded frame, from its first
+    std::vector<std::vector<unsigned char>> seen; // the window at every recorded frame
+    Recording gif;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            int n = f.sceneFrame;
+            if (n == pressFrame || n == stopFrame) PressCapture(f, true);
+            if (n == pressFrame + 2 || n == stopFrame + 2) ReleaseCapture(f);
+            // The pointer crosses "Game Start", so the images differ.
+            if (n == 40) f.MouseTo(690, 270);
+            if (n == 70) f.MouseTo(100, 100);
+            if (n > pressFrame && n <= stopFrame)
+            {
+                markShown.push_back(f.Pixel(markX, markY) == maroon);
+                seen.push_back(OutsideMark(f));
+            }
+            if (n == stopFrame + 10) f.Quit();
+        },
+        3000,
+        [&](const std::string &folder) {
+            gif = ReadGif(folder + "/screenrec000.gif");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+
+    // Recorded frame k (from 1) shows the mark when (k / 15) is odd.
+    ASSERT_EQ(markShown.size(), (size_t)(stopFrame - pressFrame));
+    for (size_t i = 0; i < markShown.size(); i++)
+        EXPECT_EQ(markShown[i], ((i + 1) / 15) % 2 == 1) << "recorded frame " << i + 1;
+
+    ASSERT_TRUE(gif.read) << log.output;
+    EXPECT_EQ(gif.width, 800);
+    EXPECT_EQ(gif.height, 450);
+    // The stop press is seen in the frame after the press: frames 11..100 are recorded.
+    ASSERT_EQ(gif.images.size(), seen.size() / 2);
+    for (size_t i = 0; i < gif.images.size(); i++)
+    {
+        EXPECT_TRUE(OutsideMark(gif, i) == seen[2 * i])
+            << "image " << i << " differs from recorded frame " << 2 * i + 1;
+        Box mark = markBox;
+        for (int y = mark.top; y <= mark.bottom; y++)
+            for (int x = mark.left; x <= mark.right; x++)
+                ASSERT_EQ(gif.Pixel(i, x, y), black) << "image " << i << " at " << x << "," << y;
+    }
+    EXPECT_FALSE(OutsideMark(gif, 0) == OutsideMark(gif, gif.images.size() / 2))
+        << "the hover outline is missing";
+    // 90 frames at 60 a second: 150 centiseconds.
+    EXPECT_EQ(gif.TotalDelay(), 150);
+    EXPECT_NE(log.output.find("INFO: SYSTEM: Start animated GIF recording: screenrec000.gif"),
+              std::string::npos);
+    EXPECT_NE(log.output.find("INFO: SYSTEM: Finish animated GIF recording: [screenrec000.gif] 90 frames "
+                              "(1.50 s) in 45 images, 800x450"),
+              std::string::npos)
+        << log.output;
+}
+
+// F12 and Ctrl+F12 each take the next number free in the folder, so files from an earlier run
+// stay as they were; Ctrl+F12 takes no screenshot.
+TEST(Capture, KeysTakeTheNextFreeNumberAndReplaceNoFile)
+{
+    const std::string earlier = "a capture from an earlier run";
+    std::string folder;
+    std::string oldShot, oldRec;
+    bool newShot = false, extraShot = false;
+    Recording gif;
+    Image shot = {};
+    RunLog log = RunGameIn(
+        [&](const std::string &assets) {
+            CopyPicture(assets);
+            folder = assets.substr(0, assets.rfind('/'));
+            std::ofstream(folder + "/screenshot000.png") << earlier;
+            std::ofstream(folder + "/screenrec000.gif") << earlier;
+            std::ofstream(folder + "/screenrec001.gif") << earlier;
+        },
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            int n = f.sceneFrame;
+            if (n == 10) PressCapture(f, false);
+            if (n == 12) ReleaseCapture(f);
+            if (n == 20 || n == 50) PressCapture(f, true);
+            if (n == 22 || n == 52) ReleaseCapture(f);
+            if (n == 60) f.Quit();
+        },
+        3000,
+        [&](const std::string &dir) {
+            oldShot = Contents(dir + "/screenshot000.png");
+            oldRec = Contents(dir + "/screenrec000.gif");
+            newShot = Exists(dir + "/screenshot001.png");
+            extraShot = Exists(dir + "/screenshot002.png");
+            shot = LoadImage((dir + "/screenshot001.png").c_str());
+            gif = ReadGif(dir + "/screenrec002.gif");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(oldShot, earlier);
+    EXPECT_EQ(oldRec, earlier);
+    EXPECT_TRUE(newShot);
+    EXPECT_FALSE(extraShot) << "Ctrl+F12 took a screenshot";
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 450);
+    UnloadImage(shot);
+    ASSERT_TRUE(gif.read) << log.output;
+    EXPECT_EQ(gif.images.size(), 15u); // frames 21..50
+    EXPECT_EQ(Occurrences(log.output, "Screenshot taken successfully"), 1);
+    EXPECT_NE(log.output.find("INFO: SYSTEM: [screenshot001.png] Screenshot taken successfully"),
+              std::string::npos);
+    EXPECT_NE(log.output.find("Start animated GIF recording: screenrec002.gif"), std::string::npos);
+}
+
+// Menu to play grows the window from 800x450 to 1200x900 while it records: the first file ends
+// at the change, a second one of the new size goes on, and together they cover every frame.
+TEST(Capture, RecordingAcrossAResizeGoesOnInAFileOfTheNewSize)
+{
+    Recording menu, play;
+    std::map<Scene, int> recordedFrames;
+    bool recordingOn = false;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 10)) PressCapture(f, true);
+            if (f.Is(Scene::titleMenu, 11)) recordingOn = true;
+            if (f.Is(Scene::titleMenu, 12)) ReleaseCapture(f);
+            if (f.Is(Scene::titleMenu, 41)) f.Click(690, 270);
+            if (f.Is(Scene::game, 30)) f.TapKey(KEY_UP);
+            if (f.Is(Scene::game, 60)) PressCapture(f, true);
+            if (f.Is(Scene::game, 61)) recordingOn = false;
+            if (f.Is(Scene::game, 62)) ReleaseCapture(f);
+            if (f.Is(Scene::game, 70)) f.Quit();
+            if (recordingOn) recordedFrames[f.scene]++;
+        },
+        3000,
+        [&](const std::string &folder) {
+            menu = ReadGif(folder + "/screenrec000.gif");
+            play = ReadGif(folder + "/screenrec001.gif");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_TRUE(menu.read) << log.output;
+    ASSERT_TRUE(play.read) << log.output;
+    EXPECT_EQ(menu.width, 800);
+    EXPECT_EQ(menu.height, 450);
+    EXPECT_EQ(play.width, 1200);
+    EXPECT_EQ(play.height, 900);
+    // The play file starts with the play scene's first frame: the bird at (20, 410)..(59, 449).
+    EXPECT_EQ(play.Pixel(0, 40, 430), RgbOf(DARKGREEN));
+    EXPECT_EQ(play.Pixel(0, 40, 20), black);
+    // The click at menu frame 41 acts in frame 42; the stop press at play frame 60 in frame 61.
+    EXPECT_EQ(recordedFrames[Scene::titleMenu], 32);
+    EXPECT_EQ(recordedFrames[Scene::game], 60);
+    EXPECT_NEAR(menu.TotalDelay() / 100.0, 32 / 60.0, 0.02);
+    EXPECT_NEAR(play.TotalDelay() / 100.0, 60 / 60.0, 0.02);
+    EXPECT_NE(log.output.find("Finish animated GIF recording: [screenrec000.gif] 32 frames"),
+              std::string::npos);
+    EXPECT_NE(log.output.find("Finish animated GIF recording: [screenrec001.gif] 60 frames"),
+              std::string::npos);
+}
+
+// A capture that cannot be written leaves a warning naming its file, no broken file, and the
+// game running on.
+struct Unwritable
+{
+    const char *name;
+    void (*breakFolder)(const std::string &folder);
+    void (*mendFolder)();
+};
+
+class CaptureFailure : public ::testing::TestWithParam<Unwritable>
+{
+};
+
+TEST_P(CaptureFailure, LogsAWarningNamingTheFileAndTheGameRunsOn)
+{
+    const Unwritable &how = GetParam();
+    std::string folder;
+    bool shotLeft = true, gifLeft = true;
+    int framesAfter = 0;
+    RunLog log = RunGameIn(
+        [&](const std::string &assets) {
+            CopyPicture(assets);
+            folder = assets.substr(0, assets.rfind('/'));
+        },
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            int n = f.sceneFrame;
+            if (n == 5) how.breakFolder(folder);
+            if (n == 10) PressCapture(f, false);
+            if (n == 12) ReleaseCapture(f);
+            if (n == 20 || n == 40) PressCapture(f, true);
+            if (n == 22 || n == 42) ReleaseCapture(f);
+            if (n > 50) framesAfter++;
+            if (n == 60)
+            {
+                how.mendFolder();
+                f.Quit();
+            }
+        },
+        3000,
+        [&](const std::string &dir) {
+            shotLeft = Exists(dir + "/screenshot000.png");
+            gifLeft = Exists(dir + "/screenrec000.gif");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(framesAfter, 10);
+    EXPECT_FALSE(shotLeft);
+    EXPECT_FALSE(gifLeft);
+    EXPECT_NE(log.output.find("WARNING: SYSTEM: [screenshot000.png]"), std::string::npos) << log.output;
+    EXPECT_NE(log.output.find("WARNING: SYSTEM: [screenrec000.gif]"), std::string::npos) << log.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capture, CaptureFailure,
+    ::testing::Values(
+        // The working directory is gone (root may write anywhere, so a read-only folder would not do).
+        Unwritable{ "FolderGone",
+                    [](const std::string &folder) {
+                        std::string command = "rm -rf " + folder;
+                        ASSERT_EQ(system(command.c_str()), 0);
+                    },
+                    [] {} },
+        // The disk fills up after the first few kilobytes of each file. The log the harness keeps
+        // is a file too: it must still have room for the warnings.
+        Unwritable{ "DiskFull",
+                    [](const std::string &) {
+                        const off_t full = 4096;
+                        fflush(stdout);
+                        ASSERT_LT(lseek(STDOUT_FILENO, 0, SEEK_END) + 1024, full);
+                        signal(SIGXFSZ, SIG_IGN);
+                        rlimit small = { full, RLIM_INFINITY };
+                        setrlimit(RLIMIT_FSIZE, &small);
+                    },
+                    [] {
+                        rlimit unlimited = { RLIM_INFINITY, RLIM_INFINITY };
+                        setrlimit(RLIMIT_FSIZE, &unlimited);
+                    } }),
+    [](const ::testing::TestParamInfo<Unwritable> &info) {
+        return std::string(info.param.name);
+    });
