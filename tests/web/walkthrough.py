@@ -269,41 +269,43 @@ def check_end_and_again(checks, game):
     checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
 
 
-def wait_download(browser, name_part, timeout=20.0):
-    event = browser.wait_event("Browser.downloadProgress",
-                               lambda e: e["params"]["state"] in ("completed", "canceled"), timeout)
-    begun = browser.events("Browser.downloadWillBegin")
-    names = [e["params"]["suggestedFilename"] for e in begun]
-    return event, names
+def download(browser, predicate, timeout=30.0):
+    """The path of the next download whose suggested name passes `predicate`, once complete."""
+    begun = browser.wait_event("Browser.downloadWillBegin",
+                               lambda e: predicate(e["params"]["suggestedFilename"]), timeout)
+    if begun is None:
+        return None, [e["params"]["suggestedFilename"] for e in browser.events("Browser.downloadWillBegin")]
+    guid = begun["params"]["guid"]
+    done = browser.wait_event("Browser.downloadProgress",
+                              lambda e: e["params"]["guid"] == guid and e["params"]["state"] == "completed",
+                              timeout)
+    return done is not None and begun["params"]["suggestedFilename"], None
 
 
 def check_capture(checks, browser, game, downloads):
-    """F12 and Ctrl+F12 twice in the menu, each a download of its own."""
-    game.page.press("F12")
-    done = browser.wait_event("Browser.downloadProgress", lambda e: e["params"]["state"] == "completed", 20)
-    names = [e["params"]["suggestedFilename"] for e in browser.events("Browser.downloadWillBegin")]
-    checks.check("F12 downloads screenshot000.png", done is not None and "screenshot000.png" in names,
-                 "downloads begun: %r" % names)
-    path = os.path.join(downloads, "screenshot000.png")
-    if os.path.exists(path):
-        shot = png.read(path)
-        checks.equal("screenshot000.png is the 800x450 menu", [shot.width, shot.height], [800, 450])
+    """The capture keys in the menu: each capture a download of its own, numbered on."""
+    for number in (0, 1):
+        name = "screenshot%03d.png" % number
+        game.page.press("F12")
+        saved, begun = download(browser, lambda n, name=name: n == name)
+        if not checks.check("F12 downloads %s" % name, saved, "downloads begun: %r" % begun):
+            continue
+        shot = png.read(os.path.join(downloads, name))
+        checks.equal("%s is the 800x450 menu" % name, [shot.width, shot.height], [800, 450])
+        checks.equal("%s shows the menu: black background, green 'Game Start'" % name,
+                     [list(shot.pixel(5, 5)[:3]), list(shot.pixel(GAME_START[0] + 3, GAME_START[1] + 3)[:3])],
+                     [BLACK, DARKGREEN])
+
     game.page.press_with_control("F12")
     time.sleep(1.0)
     game.page.press_with_control("F12")
-    gif = browser.wait_event("Browser.downloadWillBegin",
-                             lambda e: e["params"]["suggestedFilename"].endswith(".gif"), 30)
-    checks.check("Ctrl+F12 twice downloads a GIF", gif is not None,
-                 "downloads begun: %r" % [e["params"]["suggestedFilename"]
-                                          for e in browser.events("Browser.downloadWillBegin")])
-    if gif is not None:
-        guid = gif["params"]["guid"]
-        browser.wait_event("Browser.downloadProgress",
-                           lambda e: e["params"]["guid"] == guid and e["params"]["state"] == "completed", 30)
-        name = gif["params"]["suggestedFilename"]
-        path = os.path.join(downloads, name)
-        header = open(path, "rb").read(6) if os.path.exists(path) else b""
-        checks.check("%s is a GIF file" % name, header in (b"GIF87a", b"GIF89a"), "starts with %r" % header)
+    saved, begun = download(browser, lambda n: n.endswith(".gif"))
+    if checks.check("Ctrl+F12 twice downloads a GIF", saved, "downloads begun: %r" % begun):
+        with open(os.path.join(downloads, saved), "rb") as f:
+            header = f.read(10)
+        checks.equal("%s: a GIF of the 800x450 menu" % saved,
+                     [header[:6], int.from_bytes(header[6:8], "little"), int.from_bytes(header[8:10], "little")],
+                     [b"GIF89a", 800, 450])
 
 
 def main():
