@@ -2,6 +2,7 @@
 --remote-debugging-pipe (file descriptors 3 and 4, one JSON message per NUL-terminated chunk).
 Python's standard library only: no websocket to speak, no port to find."""
 
+import base64
 import json
 import os
 import shutil
@@ -229,6 +230,11 @@ class Page:
         time.sleep(hold)
         self.mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
 
-    def screenshot(self):
-        import base64
-        return base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
+    def screenshot(self, selector=None):
+        """A PNG of the page as shown, or of the element `selector` names."""
+        params = {"format": "png"}
+        if selector:
+            box = self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                                " return [r.left, r.top, r.width, r.height]; })()" % json.dumps(selector))
+            params["clip"] = {"x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}
+        return base64.b64decode(self.send("Page.captureScreenshot", params)["data"])

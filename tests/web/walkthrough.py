@@ -200,7 +200,7 @@ def check_hover_and_start(checks, game, screenshot):
                  "got %r, expected about %r" % (outline, OUTLINED_GREEN))
     if screenshot:
         with open(screenshot, "wb") as f:
-            f.write(game.page.screenshot())
+            f.write(game.page.screenshot("main"))
         print("web: saved %s" % screenshot)
     game.page.click(*game.at(x + w // 2, y + h // 2))
     started = game.page.wait_for("document.title === 'Zephlit' && Module.canvas.width === 1200", timeout=10)
