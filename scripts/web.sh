@@ -64,10 +64,12 @@ export NODE_PATH=/usr/share/nodejs
 # emcmake's CMake must not find the desktop's raylib or GLFW.
 unset CMAKE_PREFIX_PATH
 
+raylib_built() { [ -f "$prefix/lib/libraylib.a" ]; }
+giflib_built() { [ -f "$prefix/lib/libgif.a" ] && [ -f "$prefix/include/gif_lib.h" ]; }
+
 build_raylib()
 {
-    [ -f "$prefix/lib/libraylib.a" ] && return
-    bash "$root/scripts/sources.sh" raylib
+    raylib_built && return
     say "building raylib for the web"
     # The compatibility header for GLFW 3.3 calls goes ahead of emscripten's own GLFW header.
     emcmake cmake -S "$deps/src/raylib" -B "$deps/build/raylib-web" -DPLATFORM=Web -DBUILD_EXAMPLES=OFF \
@@ -84,8 +86,7 @@ GIFLIB_SOURCES=(dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_hash.c openbsd-re
 
 build_giflib()
 {
-    [ -f "$prefix/lib/libgif.a" ] && [ -f "$prefix/include/gif_lib.h" ] && return
-    bash "$root/scripts/sources.sh" giflib
+    giflib_built && return
     say "building giflib for the web"
     local src="$deps/src/giflib" objects="$deps/build/giflib-web" file
     rm -rf "$objects"
@@ -123,6 +124,8 @@ main()
 {
     install_packages emscripten cmake make dpkg-dev
     mkdir -p "$deps/build" "$build"
+    # The same source trees as the desktop build, fetched once for both libraries.
+    raylib_built && giflib_built || bash "$root/scripts/sources.sh" raylib giflib
     build_raylib
     build_giflib
     build_game
