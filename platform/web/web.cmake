@@ -15,6 +15,11 @@ set(ZEPHLIT_WEB_LINK_OPTIONS
     # The game's loop never returns to the browser; each frame waits for the browser in an
     # asynchronous call (platform/web/platform.cpp).
     -sASYNCIFY
+    # The wait is reached through direct calls only (main, a scene's Tick, EndFrame,
+    # FramePresented); callbacks through pointers (raylib's GLFW and emscripten handlers) never
+    # wait, so they are left as they are: a quarter less wasm. A frame ended through a pointer
+    # would hang the page, which the browser walk-through would show.
+    -sASYNCIFY_IGNORE_INDIRECT=1
     # No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime down at the loop's first wait.
     # The platform layer tells the page when main has returned.
     -sALLOW_MEMORY_GROWTH=1
