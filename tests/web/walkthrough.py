@@ -35,6 +35,7 @@ OUTLINED_GREEN = [0, 82, 31]
 SPLASH_FRAMES = 120
 MENU_PICTURE_AT = (400, 80)
 GAME_START = (600, 250, 180, 40)  # x, y, width, height in the 800x450 menu
+SCORE_BOARD = (600, 310, 180, 40)
 PAUSE_BOX_CORNER = (420, 390)     # top-left corner of the pause box in the 1200x900 play scene
 BIRD_COLUMNS = (15, 64)
 FLOOR_TOP = 860                   # the bird's top row when it rests on the floor
@@ -110,8 +111,11 @@ class Game:
     def region(self, n, x, y, w, h):
         return self.page.evaluate("zephlitProbe.region(%d, %d, %d, %d, %d)" % (n, x, y, w, h))
 
+    def bird(self, n):
+        return self.find(n, DARKGREEN, (BIRD_COLUMNS[0], 0, BIRD_COLUMNS[1], 899))
+
     def bird_top(self, n):
-        box = self.find(n, DARKGREEN, (BIRD_COLUMNS[0], 0, BIRD_COLUMNS[1], 899))
+        box = self.bird(n)
         return None if box is None else box["top"]
 
     def paused(self, n):
@@ -187,6 +191,17 @@ def check_menu_arrives(checks, game, picture):
     return True
 
 
+def check_score_board_visit(checks, game):
+    x, y, w, h = SCORE_BOARD
+    game.page.click(*game.at(x + w // 2, y + h // 2))
+    shown = game.page.wait_for("document.title === 'Zephlit Score Board'", timeout=10)
+    checks.check("click on 'Score Board' opens the score board (page title)", shown)
+    game.page.press("Escape")
+    back = game.page.wait_for("document.title === 'Zephlit Main Menu'", timeout=10)
+    checks.check("score board: ESC returns to the menu (page title)", back)
+    return shown and back
+
+
 def check_hover_and_start(checks, game, screenshot):
     x, y, w, h = GAME_START
     band = (x + 2, y + h // 2)  # inside the outline's 6-pixel band
@@ -222,7 +237,9 @@ def check_play_and_pause(checks, game):
             break
     checks.equal("play: the bird comes to rest on the floor (top row)", top, FLOOR_TOP)
     n = game.latest_frame()
-    checks.equal("play: the bird stays on the floor", game.bird_top(n), FLOOR_TOP)
+    box = game.bird(n)
+    checks.equal("play: the bird stays on the floor, a 40-pixel square from x 20",
+                 box and [box["left"], box["top"], box["right"], box["bottom"]], [20, FLOOR_TOP, 59, 899])
 
     game.page.press("Up")
     n = game.latest_frame()
@@ -335,7 +352,7 @@ def main():
                          page.evaluate("document.activeElement === Module.canvas"))
             if args.capture:
                 check_capture(checks, browser, game, downloads)
-            if check_hover_and_start(checks, game, args.screenshot):
+            if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
                 check_play_and_pause(checks, game)
                 check_end_and_again(checks, game)
 
