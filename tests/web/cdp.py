@@ -182,7 +182,11 @@ class Page:
         """Polls until the expression is truthy; returns its value, or None on timeout."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                # A page being replaced (a reload) has no context to evaluate in for a moment.
+                value = None
             if value:
                 return value
             time.sleep(interval)

@@ -241,11 +241,17 @@ def check_play_and_pause(checks, game):
     checks.equal("play: the bird stays on the floor, a 40-pixel square from x 20",
                  box and [box["left"], box["top"], box["right"], box["bottom"]], [20, FLOOR_TOP, 59, 899])
 
-    game.page.press("Up")
-    n = game.latest_frame()
-    risen = game.bird_top(n)
-    checks.check("play: Up makes the bird rise", risen is not None and risen < FLOOR_TOP - 20,
-                 "bird top %r" % risen)
+    # A jump climbs for 30 frames: the first frames after the press show the bird higher and higher.
+    pressed_at = time.monotonic()
+    game.page.key("Up", "rawKeyDown")
+    tops = [game.bird_top(game.next_frame())]
+    while tops[-1] == FLOOR_TOP and len(tops) < 30:
+        tops.append(game.bird_top(game.next_frame()))
+    tops.append(game.bird_top(game.next_frame()))
+    time.sleep(max(0.0, pressed_at + game.page.HOLD - time.monotonic()))
+    game.page.key("Up", "keyUp")
+    checks.check("play: Up makes the bird rise", None not in tops and tops[-2] < FLOOR_TOP and tops[-1] < tops[-2],
+                 "bird tops after the press %r" % tops)
 
     game.page.press("Escape")
     n = game.latest_frame()
@@ -281,8 +287,11 @@ def check_end_and_again(checks, game):
 
     x, y = game.page.evaluate("(() => { const r = document.getElementById('again').getBoundingClientRect();"
                               " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    # The old page is marked, so that only the reloaded one answers.
+    game.page.evaluate("window.beforeReload = true")
     game.page.click(x, y)
-    again = game.wait_frame(1, timeout=30) and game.page.evaluate("zephlitProbe.info(1).title")
+    again = game.page.wait_for("!window.beforeReload && zephlitProbe.has(1) && zephlitProbe.info(1).title",
+                               timeout=30)
     checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
 
 
