@@ -191,6 +191,23 @@ def check_menu_arrives(checks, game, picture):
     return True
 
 
+def check_hidden_tab(checks, browser, game):
+    """Behind another tab the game draws nothing, and it carries on when shown again."""
+    other = browser.send("Target.createTarget", {"url": "about:blank", "newWindow": False})["targetId"]
+    hidden = game.page.wait_for("document.visibilityState === 'hidden'", timeout=10)
+    if checks.check("hidden tab: the page is hidden behind another tab", hidden):
+        time.sleep(0.2)
+        before = game.page.evaluate("Module.framesPresented")
+        time.sleep(1.0)
+        checks.equal("hidden tab: no frames while hidden", game.page.evaluate("Module.framesPresented"), before)
+    browser.send("Target.closeTarget", {"targetId": other})
+    browser.send("Target.activateTarget", {"targetId": game.page.target_id})
+    shown = game.page.wait_for("document.visibilityState === 'visible'", timeout=10)
+    frames = game.page.evaluate("Module.framesPresented")
+    carried_on = shown and game.page.wait_for("Module.framesPresented > %d" % (frames + 10), timeout=10)
+    checks.check("hidden tab: shown again, the game carries on", carried_on)
+
+
 def check_score_board_visit(checks, game):
     x, y, w, h = SCORE_BOARD
     game.page.click(*game.at(x + w // 2, y + h // 2))
@@ -361,6 +378,7 @@ def main():
                          page.evaluate("document.activeElement === Module.canvas"))
             if args.capture:
                 check_capture(checks, browser, game, downloads)
+            check_hidden_tab(checks, browser, game)
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
                 check_play_and_pause(checks, game)
                 check_end_and_again(checks, game)
