@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #include <raylib.h>
 
+// The page's side of each call below is JavaScript, kept out of clang-format's reach.
+
 // The game is made for 60 frames per second: its gravity and jumps are counted in frames.
 static const double gameFrameRate = 60.0;
 
@@ -28,6 +30,7 @@ static const double gameFrameRate = 60.0;
 // ends with no new wait means main has returned (or exit was called): the page is told with a
 // "gameended" event on the canvas. emscripten 3.1.6 itself reports nothing when a main that has
 // waited like this returns.
+// clang-format off
 EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
     const earlyMs = 3;
     const wait = Module.zephlitWaits = (Module.zephlitWaits || 0) + 1;
@@ -48,15 +51,19 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
         requestAnimationFrame(onAnimationFrame);
     });
 });
+// clang-format on
 
 // Counts the presented frames and tells the page of each, while the canvas still holds it (the
 // tests and the benchmark watch the game frame by frame through this event).
+// clang-format off
 EM_JS(void, CountPresentedFrame, (), {
     Module.framesPresented = (Module.framesPresented || 0) + 1;
     Module.canvas.dispatchEvent(new CustomEvent("framepresented", { detail: Module.framesPresented }));
 });
+// clang-format on
 
 // Offers the finished file at `path` to the player as a download under its own name.
+// clang-format off
 EM_JS(void, OfferDownload, (const char *path), {
     const name = UTF8ToString(path);
     const data = FS.readFile(name);
@@ -73,6 +80,7 @@ EM_JS(void, OfferDownload, (const char *path), {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
     if (Module.onCaptureSaved) Module.onCaptureSaved(baseName);
 });
+// clang-format on
 
 std::string CaptureFolder()
 {
