@@ -23,7 +23,6 @@ set(ZEPHLIT_WEB_LINK_OPTIONS
     # No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime down at the loop's first wait.
     # The platform layer tells the page when main has returned.
     -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_RUNTIME_METHODS=ccall
     --preload-file "${CMAKE_CURRENT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"
     --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
