@@ -3,6 +3,7 @@
 #include "gif_recorder.h"
 #include "platform.h"
 
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <raylib.h>
 #include <rlgl.h>
@@ -17,6 +18,9 @@
 
 #ifndef O_BINARY
 #define O_BINARY 0 // only Windows tells text files from binary ones
+#endif
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1 // OpenGL 1.2, past what some platforms' gl.h declares
 #endif
 
 // Every other frame goes into a recording: 30 images a second follow the bird smoothly, and the
@@ -135,8 +139,8 @@ static void StartRecording()
     std::string path;
     int fd = CreateCaptureFile("screenrec", "gif", &path);
     if (fd < 0) return;
-    recording =
-        std::make_unique<GifRecorder>(fd, path, GetScreenWidth(), GetScreenHeight(), EncoderHasThread());
+    recording = std::make_unique<GifRecorder>(fd, path, GetScreenWidth(), GetScreenHeight(),
+                                              FramesReadAsBgra(), EncoderHasThread());
     recordedFrames = 0;
     TraceLog(LOG_INFO, "SYSTEM: Start animated GIF recording: %s", path.c_str());
 }
@@ -175,18 +179,24 @@ static void ReportFinishedRecordings()
     }
 }
 
+// Reading the frame back is the only cost left in the frame: straight into the recorder's room,
+// in the order the window keeps its pixels, as OpenGL gives them. Turning that into an image
+// waits for the encoder's thread. When the encoder is behind, the image before stays on screen
+// longer.
 static void RecordFrame()
 {
     if (recordedFrames % framesPerImage == 0)
     {
-        // Reading the frame back is the only cost left in the frame; encoding waits for the
-        // encoder's thread. When that is behind, the image before stays on screen longer.
-        unsigned char *pixels = ReadFrame();
-        if (!recording->Add(pixels, framesPerImage))
+        unsigned char *room = recording->FrameBuffer();
+        if (room != nullptr)
         {
-            RL_FREE(pixels);
-            recording->Extend(framesPerImage);
+            rlDrawRenderBatchActive();
+            glReadPixels(0, 0, recording->Width(), recording->Height(),
+                         FramesReadAsBgra() ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, room);
+            recording->Add(room, framesPerImage);
         }
+        else
+            recording->Extend(framesPerImage);
     }
     recordedFrames++;
 }

@@ -1,7 +1,6 @@
 #include "gif_recorder.h"
 
 #include <gif_lib.h>
-#include <raylib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +11,11 @@
 
 // The game runs at a fixed 60 frames per second; the file's delays follow the game's frames.
 static const int gameFramesPerSecond = 60;
-// Frames waiting for the encoder. A full queue means the encoder is behind: the game then keeps
-// its last frame on screen longer rather than wait or pile up memory.
+// Frames waiting for the encoder. With all of them waiting the encoder is behind: the game then
+// keeps its last frame on screen longer rather than wait or pile up memory.
 static const size_t maxQueuedFrames = 3;
+// Room for those, the frame being encoded and the frame before it.
+static const size_t frameBuffers = maxQueuedFrames + 2;
 static const int paletteSize = 256;
 
 static GifFileType *Gif(void *gif)
@@ -22,14 +23,16 @@ static GifFileType *Gif(void *gif)
     return static_cast<GifFileType *>(gif);
 }
 
-static uint32_t Rgb(const unsigned char *p)
+static uint32_t Rgb(const unsigned char *p, bool bgra)
 {
-    return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    return bgra ? (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]
+                : (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
 }
 
-GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height, bool ownThread)
-    : path(path), width(width), height(height)
+GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height, bool bgra, bool ownThread)
+    : path(path), width(width), height(height), bgra(bgra)
 {
+    buffers.reserve(frameBuffers);
     int error = 0;
     GifFileType *file = EGifOpenFileHandle(fd, &error);
     if (file == nullptr)
@@ -58,38 +61,49 @@ GifRecorder::~GifRecorder()
 {
     Finish();
     if (worker.joinable()) worker.join();
-    for (Job &job : queue)
-        RL_FREE(job.pixels);
 }
 
-bool GifRecorder::Add(unsigned char *pixels, int frames)
+unsigned char *GifRecorder::FrameBuffer()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (!spare.empty())
+    {
+        unsigned char *room = spare.back();
+        spare.pop_back();
+        return room;
+    }
+    if (buffers.size() == frameBuffers) return nullptr;
+    buffers.emplace_back((size_t)width * height * 4);
+    return buffers.back().data();
+}
+
+void GifRecorder::Recycle(unsigned char *pixels)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    spare.push_back(pixels);
+}
+
+void GifRecorder::Add(unsigned char *pixels, int frames)
 {
     framesAdded += frames;
+    imagesAdded++;
     if (!worker.joinable())
     {
         Encode(Job{ pixels, frames });
-        imagesAdded++;
-        return true;
+        return;
     }
     {
         std::lock_guard<std::mutex> hold(lock);
-        if (queue.size() >= maxQueuedFrames)
-        {
-            framesAdded -= frames;
-            return false;
-        }
         queue.push_back(Job{ pixels, frames });
     }
-    imagesAdded++;
     wake.notify_one();
-    return true;
 }
 
 void GifRecorder::Extend(int frames)
 {
     framesAdded += frames;
     std::lock_guard<std::mutex> hold(lock);
-    // Only called after Add found the queue full, so the frame added last is still in it.
+    // Only called when every room is taken, so the frame added last is still waiting.
     if (!queue.empty()) queue.back().frames += frames;
 }
 
@@ -164,13 +178,17 @@ void GifRecorder::Encode(const Job &job)
 
     if (file == nullptr || !failure.empty())
     {
-        RL_FREE(job.pixels);
+        Recycle(job.pixels);
         return;
     }
+    // OpenGL's rows run from the bottom.
+    auto row = [&](const unsigned char *frame, int y) {
+        return frame + (size_t)(height - 1 - y) * stride;
+    };
 
     // The changed rectangle; a frame like the one before is a single unchanged pixel.
     int left = 0, top = 0, right = width - 1, bottom = height - 1;
-    if (!previous.empty())
+    if (previous != nullptr)
     {
         top = height;
         bottom = -1;
@@ -178,16 +196,16 @@ void GifRecorder::Encode(const Job &job)
         right = -1;
         for (int y = 0; y < height; y++)
         {
-            const unsigned char *row = pixels + (size_t)y * stride;
-            const unsigned char *before = previous.data() + (size_t)y * stride;
-            if (std::memcmp(row, before, stride) == 0) continue;
+            const unsigned char *now = row(pixels, y);
+            const unsigned char *before = row(previous, y);
+            if (std::memcmp(now, before, stride) == 0) continue;
             top = std::min(top, y);
             bottom = y;
             int first = 0;
-            while (std::memcmp(row + first * 4, before + first * 4, 4) == 0)
+            while (std::memcmp(now + first * 4, before + first * 4, 4) == 0)
                 first++;
             int last = width - 1;
-            while (std::memcmp(row + last * 4, before + last * 4, 4) == 0)
+            while (std::memcmp(now + last * 4, before + last * 4, 4) == 0)
                 last--;
             left = std::min(left, first);
             right = std::max(right, last);
@@ -201,12 +219,12 @@ void GifRecorder::Encode(const Job &job)
     std::unordered_map<uint32_t, int> counts;
     for (int y = top; y <= bottom; y++)
     {
-        const unsigned char *p = pixels + (size_t)y * stride + left * 4;
-        uint32_t run = Rgb(p);
+        const unsigned char *p = row(pixels, y) + left * 4;
+        uint32_t run = Rgb(p, bgra);
         int runLength = 0;
         for (int x = 0; x < w; x++, p += 4)
         {
-            uint32_t c = Rgb(p);
+            uint32_t c = Rgb(p, bgra);
             if (c == run)
             {
                 runLength++;
@@ -261,12 +279,12 @@ void GifRecorder::Encode(const Job &job)
     GifByteType *out = indices.data();
     for (int y = top; y <= bottom; y++)
     {
-        const unsigned char *p = pixels + (size_t)y * stride + left * 4;
-        uint32_t run = Rgb(p) ^ 1u; // differs from the first pixel
+        const unsigned char *p = row(pixels, y) + left * 4;
+        uint32_t run = Rgb(p, bgra) ^ 1u; // differs from the first pixel
         GifByteType runIndex = 0;
         for (int x = 0; x < w; x++, p += 4)
         {
-            uint32_t c = Rgb(p);
+            uint32_t c = Rgb(p, bgra);
             if (c != run)
             {
                 run = c;
@@ -294,8 +312,8 @@ void GifRecorder::Encode(const Job &job)
     GifFreeMapObject(map);
     if (!written) Fail(GifErrorString(file->Error));
 
-    previous.assign(pixels, pixels + (size_t)stride * height);
-    RL_FREE(job.pixels);
+    if (previous != nullptr) Recycle(previous);
+    previous = job.pixels;
 }
 
 void GifRecorder::Close()

@@ -16,17 +16,19 @@ class GifRecorder
 {
 public:
     // Takes over `fd`, a new empty file at `path`, and writes the GIF's header for frames of
-    // width x height.
-    GifRecorder(int fd, const std::string &path, int width, int height, bool ownThread);
+    // width x height, whose pixels come as OpenGL reads them: rows from the bottom, four bytes a
+    // pixel, blue first when `bgra`, red first otherwise.
+    GifRecorder(int fd, const std::string &path, int width, int height, bool bgra, bool ownThread);
     ~GifRecorder();
     GifRecorder(const GifRecorder &) = delete;
     GifRecorder &operator=(const GifRecorder &) = delete;
 
-    // Adds a frame, `pixels` being width x height RGBA rows from the top (taken over and freed
-    // with RL_FREE), shown for `frames` frames of the game. Returns false when the encoder is
-    // still busy with earlier frames and takes none: the caller keeps the frame on screen longer
-    // with Extend instead.
-    bool Add(unsigned char *pixels, int frames);
+    // Room for the next frame's pixels, or nullptr while the encoder is still busy with the
+    // frames before: the caller then keeps the frame added last on screen longer with Extend.
+    unsigned char *FrameBuffer();
+
+    // Adds the frame read into the room FrameBuffer gave, shown for `frames` frames of the game.
+    void Add(unsigned char *pixels, int frames);
 
     // Shows the frame added last for `frames` more frames of the game.
     void Extend(int frames);
@@ -54,16 +56,18 @@ private:
 
     void Run();
     void Encode(const Job &job);
+    void Recycle(unsigned char *pixels);
     void Close();
     void Fail(const std::string &why);
 
     std::string path;
     int width, height;
+    bool bgra;
     int framesAdded = 0, imagesAdded = 0;
 
     // The encoder's side: only its thread touches these once the thread runs.
-    void *gif = nullptr; // GifFileType
-    std::vector<unsigned char> previous;
+    void *gif = nullptr;               // GifFileType
+    unsigned char *previous = nullptr; // the frame before, one of the buffers
     std::vector<unsigned char> indices;
     long long framesEncoded = 0;
     long long centisecondsWritten = 0;
@@ -73,6 +77,8 @@ private:
     std::mutex lock;
     std::condition_variable wake;
     std::deque<Job> queue;
+    std::vector<std::vector<unsigned char>> buffers; // every frame's room, made once
+    std::vector<unsigned char *> spare;              // rooms free for the next frame
     bool finishing = false;
     bool finished = false;
     std::thread worker;

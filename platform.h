@@ -18,3 +18,7 @@ void FramePresented();
 
 // Whether the GIF encoder may run on a thread of its own, off the frame path.
 bool EncoderHasThread();
+
+// Whether the window's pixels read back fastest blue first (BGRA) rather than red first. Desktop
+// OpenGL keeps the window so and reads it back as it is; WebGL reads back RGBA alone.
+bool FramesReadAsBgra();

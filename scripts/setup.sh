@@ -2,7 +2,8 @@
 # Prepares a machine to build Zephlit: system packages from apt, then GLFW 3.4
 # and raylib 6.0 built from Debian's source packages into .deps/prefix.
 # Safe to run again: each step is skipped when its result is already there.
-#   bash scripts/setup.sh [--update-lock]
+#   bash scripts/setup.sh [--tests] [--update-lock]
+# --tests also installs what the test command needs (GoogleTest, Xvfb, xdotool, ImageMagick...).
 # --update-lock records in deps.lock the source packages the trees in .deps/src came from
 # (fetching any that are missing), for when a locked version has left the archive.
 set -euo pipefail
@@ -14,7 +15,12 @@ prefix="$deps/prefix"
 SYSTEM_PACKAGES=(
     g++ make cmake pkg-config dpkg-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libgl-dev libglvnd-dev
-    libgif-dev libgtest-dev libxtst-dev xvfb libgl1-mesa-dri xdotool desktop-file-utils valgrind
+    libgif-dev libgl1-mesa-dri
+)
+# What the test command needs besides: GoogleTest, a virtual X server with real input, and the
+# tools the tests look at the game with.
+TEST_PACKAGES=(
+    libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick
 )
 
 # Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.
@@ -37,7 +43,7 @@ as_root()
 install_system_packages()
 {
     local missing=() pkg
-    for pkg in "${SYSTEM_PACKAGES[@]}"; do
+    for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -66,13 +72,15 @@ build_with_cmake()
 
 main()
 {
-    local update_lock=""
-    case "${1:-}" in
-        "") ;;
-        --update-lock) update_lock=yes ;;
-        *) die "unknown option '$1' (usage: bash scripts/setup.sh [--update-lock])" ;;
-    esac
-    install_system_packages
+    local update_lock="" packages=("${SYSTEM_PACKAGES[@]}") option
+    for option in "$@"; do
+        case "$option" in
+            --update-lock) update_lock=yes ;;
+            --tests) packages+=("${TEST_PACKAGES[@]}") ;;
+            *) die "unknown option '$option' (usage: bash scripts/setup.sh [--tests] [--update-lock])" ;;
+        esac
+    done
+    install_system_packages "${packages[@]}"
     if [ -n "$update_lock" ]; then
         bash "$root/scripts/sources.sh" --update-lock
     fi

@@ -1,18 +1,51 @@
 #!/usr/bin/env bash
-# Builds everything when needed and runs the whole test suite in a virtual X server of its own.
+# Builds everything when needed and runs the whole test suite. Four parts:
+#   sanitized  the CTest suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   regular    the CTest suite as shipped
+#   windows    the Windows build played under wine (tests/windows/run.sh)
+#   web        the browser build played in headless Chromium (tests/web/run.sh)
+# The Windows and browser parts run beside the CTest parts, each in X servers of its own.
+#   bash scripts/test.sh [CTEST ARGS...]          e.g. -R Menu: only those CTest tests
+#   ZEPHLIT_TEST_PARTS="regular web" bash scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+parts=" ${ZEPHLIT_TEST_PARTS:-sanitized regular windows web} "
+wants() { [[ "$parts" == *" $1 "* ]]; }
+
+bash "$root/scripts/setup.sh" --tests
 bash "$root/scripts/build.sh"
-# The same suite once more with AddressSanitizer and UndefinedBehaviorSanitizer on the game's code.
-cmake -S "$root" -B "$root/build-sanitize" -DZEPHLIT_SANITIZE=ON >/dev/null
-cmake --build "$root/build-sanitize" -j"$(nproc)"
+
+# The platform parts build and play on their own; their output goes to a log each, shown at the end.
+logs="$root/build/platform-tests"
+mkdir -p "$logs"
+platform_pids=()
+platform_parts=()
+for part in windows web; do
+    wants "$part" || continue
+    bash "$root/tests/$part/run.sh" >"$logs/$part.log" 2>&1 </dev/null &
+    platform_pids+=($!)
+    platform_parts+=("$part")
+done
+
+if wants sanitized; then
+    # The same suite once more with AddressSanitizer and UndefinedBehaviorSanitizer on the game's code.
+    cmake -S "$root" -B "$root/build-sanitize" -DZEPHLIT_SANITIZE=ON >/dev/null
+    cmake --build "$root/build-sanitize" -j"$(nproc)"
+fi
 
 # Large enough for the play window, which grows right and down from the centred 800x450 window.
 xvfb_screen=1920x1440x24
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+cleanup()
+{
+    kill "$xvfb_pid" 2>/dev/null
+    for pid in "${platform_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -f "$display_file"
+}
+trap cleanup EXIT
 for _ in $(seq 100); do
     [ -s "$display_file" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || { echo "test: Xvfb did not start" >&2; exit 1; }
@@ -22,18 +55,54 @@ done
 export DISPLAY=":$(head -n1 "$display_file")"
 
 jobs=${ZEPHLIT_TEST_JOBS:-$(nproc)}
-status=0
-echo "== sanitized build"
-# Leaks are left to the leak check: the GL driver is unloaded before LeakSanitizer looks, so
-# its allocations cannot be told apart from the game's here.
-(cd "$root/build-sanitize" &&
-    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j"$jobs" "$@") || status=1
-echo "== regular build"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs" "$@") || status=1
+passed=0
+failed=0
+failed_parts=()
+part_done()
+{
+    if [ "$2" -eq 0 ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        failed_parts+=("$1")
+    fi
+}
 
-# Figures the tests print (soak frames and memory), from both runs.
+if wants sanitized; then
+    echo "== sanitized build"
+    # Leaks are left to the leak check: the GL driver is unloaded before LeakSanitizer looks, so
+    # its allocations cannot be told apart from the game's here.
+    status=0
+    (cd "$root/build-sanitize" &&
+        ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --output-on-failure -j"$jobs" "$@") || status=1
+    part_done sanitized $status
+fi
+if wants regular; then
+    echo "== regular build"
+    status=0
+    (cd "$root/build" && ctest --output-on-failure -j"$jobs" "$@") || status=1
+    part_done regular $status
+fi
+
+for i in "${!platform_pids[@]}"; do
+    part=${platform_parts[$i]}
+    status=0
+    wait "${platform_pids[$i]}" || status=$?
+    echo "== $part (log: ${logs#"$root"/}/$part.log)"
+    if [ "$status" -eq 0 ]; then
+        grep -v '^ok ' "$logs/$part.log" | tail -n 5
+    else
+        cat "$logs/$part.log"
+    fi
+    part_done "$part" $status
+done
+platform_pids=()
+
+# Figures the tests print (soak frames and memory), from both CTest runs.
 for build in build-sanitize build; do
     grep -h '^soak:\|^resident memory' "$root/$build/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$build: /"
 done
-exit $status
+[ ${#failed_parts[@]} -eq 0 ] || echo "failed parts: ${failed_parts[*]}"
+echo "test parts: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 // Every scene gets the window's close request and the library's exit key (ESC before play, F9
@@ -161,24 +162,47 @@ TEST_P(FaultsSceneChange, PressAcrossTheChangeActsInTheFirstFrame)
     }
 }
 
-// Splash, menu, score board and back, play, pause, and out through the pause screen: the tour
-// the leak check runs under valgrind.
+// Splash, menu, score board and back, play, pause, and out through the pause screen, with a
+// screenshot, a recording across the resize into play and one still running at the end: the
+// tour the leak check runs under valgrind.
 TEST(Tour, EveryScene)
 {
     bool back = false;
-    RunLog log = RunGame([&](Frame &f) {
-        if (f.number == 1 && std::getenv("ZEPHLIT_TOUR_UNPACED") != nullptr) SetTargetFPS(0);
-        if (f.scene == Scene::scoreScene) back = true;
-        if (f.Is(Scene::titleMenu, 3)) f.Click(690, back ? 270 : 330);
-        if (f.Is(Scene::scoreScene, 3)) f.Click(690, 390);
-        if (f.Is(Scene::game, 20)) f.TapKey(KEY_UP);
-        if (f.Is(Scene::game, 40)) f.TapKey(KEY_ESCAPE);
-        if (f.Is(Scene::game, 45)) f.TapKey(KEY_UP);
-        if (f.Is(Scene::game, 50)) f.TapKey(KEY_ESCAPE);
-        if (f.Is(Scene::game, 55)) f.TapKey(KEY_ESCAPE);
-    });
+    auto capture = [](Frame &f, bool control, bool down) {
+        if (control) down ? f.RealKeyDown(KEY_LEFT_CONTROL) : f.RealKeyUp(KEY_LEFT_CONTROL);
+        down ? f.RealKeyDown(KEY_F12) : f.RealKeyUp(KEY_F12);
+    };
+    RunLog log = RunGameIn(
+        [](const std::string &assets) {
+            std::ifstream from("Assets/birddrawing.png", std::ios::binary);
+            std::ofstream(assets + "/birddrawing.png", std::ios::binary) << from.rdbuf();
+        },
+        [&](Frame &f) {
+            if (f.number == 1 && std::getenv("ZEPHLIT_TOUR_UNPACED") != nullptr) SetTargetFPS(0);
+            if (f.scene == Scene::scoreScene) back = true;
+            if (f.Is(Scene::titleMenu, 1)) capture(f, back, true);
+            if (f.Is(Scene::titleMenu, 2)) capture(f, back, false);
+            if (f.Is(Scene::titleMenu, 3)) f.Click(690, back ? 270 : 330);
+            if (f.Is(Scene::scoreScene, 3)) f.Click(690, 390);
+            if (f.Is(Scene::game, 20)) f.TapKey(KEY_UP);
+            if (f.Is(Scene::game, 30) || f.Is(Scene::game, 34)) capture(f, true, true);
+            if (f.Is(Scene::game, 31) || f.Is(Scene::game, 35)) capture(f, true, false);
+            if (f.Is(Scene::game, 40)) f.TapKey(KEY_ESCAPE);
+            if (f.Is(Scene::game, 45)) f.TapKey(KEY_UP);
+            if (f.Is(Scene::game, 50)) f.TapKey(KEY_ESCAPE);
+            if (f.Is(Scene::game, 55)) f.TapKey(KEY_ESCAPE);
+        });
     EXPECT_TRUE(back);
     EXPECT_EQ(log.exitCode, 0);
     EXPECT_EQ(log.Count("LoadTexture"), 1);
     EXPECT_EQ(LoadedTextures(), 0);
+    auto count = [&](const std::string &what) {
+        int n = 0;
+        for (size_t at = log.output.find(what); at != std::string::npos; at = log.output.find(what, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("Screenshot taken successfully"), 1);
+    // Menu to play splits the first recording; the last one ends with the game.
+    EXPECT_EQ(count("INFO: SYSTEM: Finish animated GIF recording"), 3);
 }

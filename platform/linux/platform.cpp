@@ -87,3 +87,8 @@ bool EncoderHasThread()
 {
     return true;
 }
+
+bool FramesReadAsBgra()
+{
+    return true;
+}

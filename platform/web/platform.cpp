@@ -113,3 +113,9 @@ bool EncoderHasThread()
     // headers that a plain static host does not send.
     return false;
 }
+
+bool FramesReadAsBgra()
+{
+    // WebGL reads pixels back as RGBA only.
+    return false;
+}

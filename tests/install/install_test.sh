@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the game into a temporary prefix and builds its Debian package, checks both trees,
 # validates the desktop entry, and starts each installed game the way the desktop entry says
-# (from its Path, by its Exec) to see the menu with its picture. Installs nothing on the machine.
+# (from its Path, by its Exec) as a player who is not root, to see the menu with its picture and
+# to find F12's screenshot and Ctrl+F12's recording in that player's pictures folder. Installs
+# nothing on the machine but, when run as root, a temporary player account.
 #
 #   install_test.sh BUILD_DIR XWIN
 set -uo pipefail
@@ -21,17 +23,41 @@ export DISPLAY=":$(head -n1 "$display_file")"
 
 desktop_key() { sed -n "s/^$1=//p" "$2"; }
 
+# The player: a temporary account when run as root, the caller otherwise; a home of its own.
+chmod 755 "$work"
+home=$work/home
+mkdir -p "$home"
+player=""
+if [ "$(id -u)" -eq 0 ]; then
+    player=zephlit-player-$$
+    useradd --no-create-home --home-dir "$home" --shell /bin/sh "$player"
+    chown "$player" "$home"
+    trap 'kill "$xvfb" 2>/dev/null; wait 2>/dev/null; userdel "$player" 2>/dev/null; rm -rf "$work"' EXIT
+fi
+as_player()
+{
+    if [ -n "$player" ]; then
+        runuser -u "$player" -- env HOME="$home" DISPLAY="$DISPLAY" "$@"
+    else
+        env HOME="$home" "$@"
+    fi
+}
+press_capture()
+{
+    xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep 0.1
+}
+
 # Starts the game the way a desktop starts it from ENTRY, with the data folder found under ROOT
 # (the filesystem root, or the folder a package was unpacked into), and looks at its menu.
 start_as_desktop_entry()
 {
-    local entry=$1 root=$2 label=$3
+    local entry=$1 root=$2 label=$3 pictures=$4
     local exec path
     exec=$(desktop_key Exec "$entry")
     path=$(desktop_key Path "$entry")
     [ -x "$root$exec" ] && pass "$label: Exec names the installed game" || fail "$label: Exec=$exec not found under $root"
     [ -f "$root$path/Assets/birddrawing.png" ] && pass "$label: Path holds Assets/" || fail "$label: Path=$path has no Assets/"
-    (cd "$root$path" && exec "$root$exec") >"$work/log" 2>&1 &
+    as_player sh -c 'cd "$1" && exec "$2"' start "$root$path" "$root$exec" >"$work/log" 2>&1 &
     local game=$!
     local window
     if window=$("$xwin" find "Zephlit Main Menu" 10); then
@@ -39,6 +65,12 @@ start_as_desktop_entry()
         local p
         p=$("$xwin" pixel "$window" 484 130)
         [ "$p" == "250 196 40" ] && pass "$label: the menu shows the picture" || fail "$label: picture pixel is '$p'"
+        xdotool windowfocus "$window"
+        press_capture F12
+        press_capture ctrl+F12
+        sleep 0.5
+        press_capture ctrl+F12
+        sleep 0.3
         xdotool mousemove --window "$window" 690 390
         sleep 0.06; xdotool mousedown 1; sleep 0.06; xdotool mouseup 1
     else
@@ -49,6 +81,16 @@ start_as_desktop_entry()
     wait "$game"
     local status=$?
     [ "$status" -eq 0 ] && pass "$label: Exit Game ends it with status 0" || fail "$label: exit status $status"
+    local f
+    for f in screenshot000.png screenrec000.gif; do
+        if [ -s "$pictures/Zephlit/$f" ] && [ "$(stat -c %U "$pictures/Zephlit/$f")" == "$(as_player id -un)" ]; then
+            pass "$label: $f is in the player's ${pictures#"$home"/}/Zephlit"
+        else
+            fail "$label: no $f in $pictures/Zephlit ($(ls "$pictures/Zephlit" 2>&1 | tr '\n' ' '))"
+            grep "SYSTEM: \[" "$work/log"
+        fi
+    done
+    ls "$root$path" | grep -q "^screen" && fail "$label: a capture was written into the data folder" || pass "$label: nothing written into the data folder"
 }
 
 # --- cmake --install into a prefix, with DESTDIR -------------------------------------------
@@ -64,7 +106,8 @@ entry=$stage$prefix/share/applications/zephlit.desktop
 if desktop-file-validate "$entry"; then pass "desktop entry is valid"; else fail "desktop-file-validate"; fi
 [ "$(desktop_key Exec "$entry")" == "$prefix/bin/zephlit" ] && pass "Exec is $prefix/bin/zephlit" || fail "Exec=$(desktop_key Exec "$entry")"
 [ "$(desktop_key Path "$entry")" == "$prefix/share/zephlit" ] && pass "Path is $prefix/share/zephlit" || fail "Path=$(desktop_key Path "$entry")"
-start_as_desktop_entry "$entry" "$stage" "installed tree"
+# No user-dirs.dirs: the pictures folder is ~/Pictures.
+start_as_desktop_entry "$entry" "$stage" "installed tree" "$home/Pictures"
 
 # --- the Debian package --------------------------------------------------------------------
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack failed"
@@ -78,14 +121,16 @@ if [ -n "$deb" ]; then
     done
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "      Depends: $depends"
-    for d in libc6 libx11-6 libxrandr2 libxinerama1 libxcursor1 libxi6 libgl1; do
+    for d in libc6 libx11-6 libxrandr2 libxinerama1 libxcursor1 libxi6 libgl1 libgif7; do
         grep -q "\b$d\b" <<<"$depends" && pass "depends on $d" || fail "no dependency on $d"
     done
     dpkg-deb -x "$deb" "$work/unpacked"
     entry=$work/unpacked/usr/share/applications/zephlit.desktop
     desktop-file-validate "$entry" && pass "packaged desktop entry is valid" || fail "packaged desktop entry"
     [ "$(desktop_key Path "$entry")" == "/usr/share/zephlit" ] && pass "packaged Path is /usr/share/zephlit" || fail "packaged Path"
-    start_as_desktop_entry "$entry" "$work/unpacked" "unpacked package"
+    # The desktop names another pictures folder.
+    as_player sh -c 'mkdir -p "$HOME/.config" && echo "XDG_PICTURES_DIR=\"\$HOME/Bilder\"" > "$HOME/.config/user-dirs.dirs"'
+    start_as_desktop_entry "$entry" "$work/unpacked" "unpacked package" "$home/Bilder"
 else
     fail "no .deb built"
 fi

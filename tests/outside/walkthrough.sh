@@ -41,9 +41,10 @@ check() # description, expected, actual
     if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
+# Starts the game from FOLDER (default: the repository root, as the run command does).
 start_game()
 {
-    (cd "$root" && exec "$game") >"$work/log" 2>&1 &
+    (cd "${1:-$root}" && exec "$game") >"$work/log" 2>&1 &
     game_pid=$!
 }
 
@@ -188,10 +189,44 @@ sleep 0.15
 press_key Escape
 check "ESC on the pause screen ends the game with status 0" "0" "$(exit_status 3)"
 
-# --- Exit Game -----------------------------------------------------------------------------
-start_game
+# --- Capture keys and Exit Game -------------------------------------------------------------
+# From a folder of its own, which already holds a screenshot from an earlier run.
+captures=$work/captures
+mkdir -p "$captures"
+ln -s "$root/Assets" "$captures/Assets"
+echo "an earlier screenshot" >"$captures/screenshot000.png"
+start_game "$captures"
 window=$(wait_title "Zephlit Main Menu" 10) || fail "no menu on the second start"
 sleep 0.2
+press_key F12
+sleep 0.2
+check "F12 leaves the earlier screenshot as it was" "an earlier screenshot" "$(cat "$captures/screenshot000.png")"
+check "F12 saves the window as the next free screenshot" "PNG 800x450" \
+    "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
+xdotool keydown ctrl+F12; sleep 0.06; xdotool keyup ctrl+F12
+recording_start=$(date +%s.%N)
+point_at 690 270
+sleep 1.5
+xdotool keydown ctrl+F12; sleep 0.06; xdotool keyup ctrl+F12
+recording_seconds=$(awk -v a="$recording_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+sleep 0.3
+gif=$captures/screenrec000.gif
+check "Ctrl+F12 twice saves an animated GIF of the window's size" "GIF 800x450" \
+    "$(identify -format '%m %Wx%H\n' "$gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+check "Ctrl+F12 takes no screenshot" "screenshot000.png screenshot001.png" "$(cd "$captures" && echo screenshot*)"
+frames=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] \([0-9]*\) frames.*/\1/p' "$work/log")
+images=$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l)
+delay=$(identify -format '%T\n' "$gif" 2>/dev/null | awk '{ s += $1 } END { print s }')
+if [ -n "$frames" ] && awk -v d="$delay" -v f="$frames" 'BEGIN { t = f / 60 * 100; exit !(d >= 0.98 * t && d <= 1.02 * t) }'; then
+    pass "the GIF plays for its $frames frames' time ($delay cs in $images images; about $recording_seconds s between the presses)"
+else
+    fail "GIF total delay $delay cs for '$frames' frames"
+fi
+if awk -v i="$images" -v d="$delay" 'BEGIN { exit !(d > 0 && i / (d / 100) >= 20) }'; then
+    pass "at least 20 images a second"
+else
+    fail "$images images in $delay cs"
+fi
 click_at 690 390
 check "Exit Game ends the game with status 0" "0" "$(exit_status 3)"
 grep -q "Unloaded texture data" "$work/log" && pass "the picture is released at shutdown" || fail "no texture release in the log"
