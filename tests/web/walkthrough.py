@@ -20,6 +20,7 @@ import time
 import traceback
 
 import cdp
+import gif
 import png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -325,7 +326,7 @@ def download(browser, predicate, timeout=30.0):
     return done is not None and begun["params"]["suggestedFilename"], None
 
 
-def check_capture(checks, browser, game, downloads):
+def check_capture(checks, browser, game, downloads, picture):
     """The capture keys in the menu: each capture a download of its own, numbered on."""
     for number in (0, 1):
         name = "screenshot%03d.png" % number
@@ -349,6 +350,14 @@ def check_capture(checks, browser, game, downloads):
         checks.equal("%s: a GIF of the 800x450 menu" % saved,
                      [header[:6], int.from_bytes(header[6:8], "little"), int.from_bytes(header[8:10], "little")],
                      [b"GIF89a", 800, 450])
+        first = gif.read_first_picture(os.path.join(downloads, saved))
+        seen = [list(first.pixel(5, 5)), list(first.pixel(GAME_START[0] + 3, GAME_START[1] + 3)),
+                list(first.pixel(MENU_PICTURE_AT[0] + 100, MENU_PICTURE_AT[1] + 50))]
+        body = list(picture.pixel(100, 50)[:3])
+        checks.check("%s: its first picture is the menu in its own colours" % saved,
+                     near(seen[0], BLACK, 8) and near(seen[1], DARKGREEN, 8) and near(seen[2], body, 8),
+                     "background, 'Game Start', the bird's body: %r, expected about %r" %
+                     (seen, [BLACK, DARKGREEN, body]))
 
 
 def main():
@@ -377,7 +386,7 @@ def main():
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
             if args.capture:
-                check_capture(checks, browser, game, downloads)
+                check_capture(checks, browser, game, downloads, picture)
             check_hidden_tab(checks, browser, game)
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
                 check_play_and_pause(checks, game)
