@@ -13,6 +13,7 @@ import functools
 import http.server
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import threading
@@ -367,6 +368,8 @@ def main():
     parser.add_argument("--screenshot")
     args = parser.parse_args()
 
+    # Stopped from outside (the test command ends early), the browser and its folders go too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     checks = Checks()
     server = serve(os.path.abspath(args.bundle))
     url = "http://127.0.0.1:%d/" % server.server_address[1]
