@@ -35,29 +35,6 @@ for arg in "$@"; do
     esac
 done
 
-as_root()
-{
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
-    else
-        die "need root or sudo to run: $*"
-    fi
-}
-
-install_packages()
-{
-    local missing=() pkg
-    for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    say "installing system packages: ${missing[*]}"
-    as_root apt-get update -q >/dev/null
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
-}
-
 # emcc's link step runs JavaScript tools that need Debian's node modules (acorn), which a node
 # installed elsewhere does not find on its own.
 export NODE_PATH=/usr/share/nodejs
@@ -122,7 +99,7 @@ make_zip()
 
 main()
 {
-    install_packages emscripten cmake make dpkg-dev
+    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev
     mkdir -p "$deps/build" "$build"
     # The same source trees as the desktop build, fetched once for both libraries.
     raylib_built && giflib_built || bash "$root/scripts/sources.sh" raylib giflib
@@ -133,7 +110,7 @@ main()
     say "built build-web/index.html and build-web/zephlit-web.zip"
     [ -n "$build_only" ] && return
 
-    install_packages python3
+    bash "$root/scripts/install-packages.sh" web python3
     say "serving build-web/ on http://127.0.0.1:$port/ (Ctrl+C stops)"
     exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build"
 }

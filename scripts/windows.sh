@@ -24,31 +24,6 @@ WINDOWS_PACKAGES=(
 say() { printf 'windows: %s\n' "$*"; }
 die() { printf 'windows: error: %s\n' "$*" >&2; exit 1; }
 
-as_root()
-{
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
-    else
-        die "need root or sudo to run: $*"
-    fi
-}
-
-install_packages()
-{
-    local missing=() pkg
-    for pkg in "${WINDOWS_PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    say "installing ${missing[*]}"
-    # Other builds may be installing at the same time: wait for apt's lock instead of failing.
-    as_root apt-get -q -o DPkg::Lock::Timeout=600 update >/dev/null
-    as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
-}
-
 build_with_cmake()
 {
     local name=$1 src=$2
@@ -118,7 +93,7 @@ package()
 
 main()
 {
-    install_packages
+    bash "$root/scripts/install-packages.sh" windows "${WINDOWS_PACKAGES[@]}"
     bash "$root/scripts/sources.sh" glfw raylib giflib
     build_dependencies
     build_game

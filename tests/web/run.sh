@@ -16,31 +16,7 @@ fail()
     exit 1
 }
 
-as_root()
-{
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
-    else
-        fail "need root or sudo to run: $*"
-    fi
-}
-
-install_test_tools()
-{
-    local missing=() pkg
-    for pkg in chromium python3; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "web: installing test tools: ${missing[*]}"
-    as_root apt-get update -q >/dev/null || fail "apt-get update failed"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null ||
-        fail "cannot install ${missing[*]}"
-}
-
-install_test_tools
+bash "$root/scripts/install-packages.sh" web chromium python3 || fail "cannot install the test tools"
 bash "$root/scripts/web.sh" --build-only || fail "the web build failed"
 
 args=("$root/build-web")

@@ -33,23 +33,8 @@ SPLASH_MAX=4
 
 die() { printf 'walkthrough: error: %s\n' "$*" >&2; exit 1; }
 
-install_packages()
-{
-    local missing=() pkg
-    for pkg in "${TEST_PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "walkthrough: installing ${missing[*]}"
-    # Other parts of the test command may be installing at the same time: wait for apt's lock.
-    "${sudo[@]}" apt-get -q -o DPkg::Lock::Timeout=600 update >/dev/null || die "apt-get update failed"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 \
-        "${missing[@]}" >/dev/null || die "cannot install ${missing[*]}"
-}
 
-install_packages
+bash "$root/scripts/install-packages.sh" walkthrough "${TEST_PACKAGES[@]}" || die "cannot install the test tools"
 [ -f "$zip" ] || die "no $zip: run bash scripts/windows.sh first"
 [ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 mkdir -p "$shots"
