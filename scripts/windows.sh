@@ -12,7 +12,8 @@ prefix="$deps/prefix-windows"
 build="$root/build-windows"
 toolchain="$root/platform/windows/toolchain.cmake"
 host=x86_64-w64-mingw32
-jobs=4
+# Compile jobs; ZEPHLIT_BUILD_JOBS sets another number, as for the Linux libraries.
+jobs=${ZEPHLIT_BUILD_JOBS:-4}
 
 # The posix flavour of MinGW-w64 gives std::thread (through winpthread), which the GIF encoder's
 # worker uses.
