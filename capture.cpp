@@ -3,7 +3,8 @@
 #include "gif_recorder.h"
 #include "platform.h"
 
-#include <GL/gl.h>
+// GLFW's header brings in the system's GL header (glReadPixels), and on Windows without
+// <windows.h>, whose Rectangle, CloseWindow and LoadImage would clash with raylib's.
 #include <GLFW/glfw3.h>
 #include <raylib.h>
 #include <rlgl.h>

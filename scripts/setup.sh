@@ -29,29 +29,6 @@ BUILD_JOBS=${ZEPHLIT_BUILD_JOBS:-$(nproc)}
 say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
 
-as_root()
-{
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
-    else
-        die "need root or sudo to run: $*"
-    fi
-}
-
-install_system_packages()
-{
-    local missing=() pkg
-    for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    say "installing system packages: ${missing[*]}"
-    as_root apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-}
-
 system_raylib_found()
 {
     local probe="$deps/probe"
@@ -80,7 +57,7 @@ main()
             *) die "unknown option '$option' (usage: bash scripts/setup.sh [--tests] [--update-lock])" ;;
         esac
     done
-    install_system_packages "${packages[@]}"
+    bash "$root/scripts/install-packages.sh" setup "${packages[@]}"
     if [ -n "$update_lock" ]; then
         bash "$root/scripts/sources.sh" --update-lock
     fi

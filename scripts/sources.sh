@@ -373,6 +373,11 @@ main()
     wanted=("$@")
     [ ${#wanted[@]} -gt 0 ] || for entry in "${KNOWN[@]}"; do wanted+=("${entry%% *}"); done
     check_lock_syntax
+    # The test command builds Windows and the browser side by side, and both fetch: one fetch at
+    # a time, so that neither sees the other's apt lists mid-update or its tree half unpacked.
+    mkdir -p "$deps"
+    exec 9>"$deps/sources.lock"
+    flock 9
     for name in "${wanted[@]}"; do
         fetch_source "$name"
     done

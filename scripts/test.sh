@@ -101,7 +101,9 @@ platform_pids=()
 
 # Figures the tests print (soak frames and memory), from both CTest runs.
 for build in build-sanitize build; do
-    grep -h '^soak:\|^resident memory' "$root/$build/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$build: /"
+    log="$root/$build/Testing/Temporary/LastTest.log"
+    [ -f "$log" ] || continue
+    grep -h '^soak:\|^resident memory' "$log" | sed "s/^/$build: /" || true
 done
 [ ${#failed_parts[@]} -eq 0 ] || echo "failed parts: ${failed_parts[*]}"
 echo "test parts: $passed passed, $failed failed"

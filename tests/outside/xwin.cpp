@@ -68,6 +68,14 @@ Window FindTitled(Window under, const std::string &title)
     return found;
 }
 
+// Windows come and go while the tree is walked (wine makes and drops helper windows as it
+// starts): a request about one that is gone fails, and the caller treats it as not there,
+// instead of Xlib's default handler ending the program.
+int IgnoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 bool Attributes(Window w, XWindowAttributes *a)
 {
     return XGetWindowAttributes(display, w, a) != 0;
@@ -107,6 +115,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "xwin: cannot open the display\n");
         return 1;
     }
+    XSetErrorHandler(IgnoreError);
     std::string command = argv[1];
     if (command == "find")
     {

@@ -1,0 +1,27 @@
+# What the Windows exe carries beyond the game's code.
+
+# A windowed program: started from Explorer it opens the game's window alone, without a console
+# window beside it. raylib's log still reaches standard output when the caller redirects it.
+set_target_properties(zephlit PROPERTIES WIN32_EXECUTABLE ON)
+
+# The bird icon, packed into a .ico from the desktop icons at build time, and the version
+# information from the project's version.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(ZEPHLIT_ICON ${CMAKE_CURRENT_BINARY_DIR}/zephlit.ico)
+set(ZEPHLIT_ICON_PNGS
+    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-64.png
+    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-128.png
+    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-256.png)
+add_custom_command(OUTPUT ${ZEPHLIT_ICON}
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_ico.py ${ZEPHLIT_ICON} ${ZEPHLIT_ICON_PNGS}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_ico.py ${ZEPHLIT_ICON_PNGS}
+    COMMENT "Packing zephlit.ico"
+    VERBATIM)
+
+set(ZEPHLIT_RC ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/zephlit.rc)
+target_sources(zephlit PRIVATE ${ZEPHLIT_RC} ${ZEPHLIT_ICON})
+set_source_files_properties(${ZEPHLIT_RC} PROPERTIES
+    OBJECT_DEPENDS ${ZEPHLIT_ICON}
+    INCLUDE_DIRECTORIES ${CMAKE_CURRENT_BINARY_DIR}
+    COMPILE_DEFINITIONS "ZEPHLIT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};ZEPHLIT_VERSION_MINOR=${PROJECT_VERSION_MINOR};ZEPHLIT_VERSION_PATCH=${PROJECT_VERSION_PATCH}")

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Cross-compiles the game for 64-bit Windows from Debian and packs it for players:
+#   build-windows/zephlit-windows.zip   a Zephlit/ folder with zephlit.exe, Assets/ and a text on
+#                                       how to start it
+# The MinGW-w64 toolchain comes from apt; GLFW 3.4, raylib 6.0 and giflib are built static from
+# the same Debian sources as the Linux build into .deps/prefix-windows, which later runs reuse.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+deps="$root/.deps"
+prefix="$deps/prefix-windows"
+build="$root/build-windows"
+toolchain="$root/platform/windows/toolchain.cmake"
+host=x86_64-w64-mingw32
+# Compile jobs; ZEPHLIT_BUILD_JOBS sets another number, as for the Linux libraries.
+jobs=${ZEPHLIT_BUILD_JOBS:-4}
+
+# The posix flavour of MinGW-w64 gives std::thread (through winpthread), which the GIF encoder's
+# worker uses.
+WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    cmake make python3 zip dpkg-dev xz-utils
+)
+
+say() { printf 'windows: %s\n' "$*"; }
+die() { printf 'windows: error: %s\n' "$*" >&2; exit 1; }
+
+build_with_cmake()
+{
+    local name=$1 src=$2
+    shift 2
+    say "building $name"
+    cmake -S "$src" -B "$deps/build-windows/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+    cmake --build "$deps/build-windows/$name" -j"$jobs" >/dev/null
+    cmake --install "$deps/build-windows/$name" >/dev/null
+}
+
+# giflib ships a plain Makefile for Unix shared libraries; its library is these few C files.
+build_giflib()
+{
+    local src="$deps/src/giflib" objects="$deps/build-windows/giflib"
+    local files=(dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_hash.c openbsd-reallocarray.c quantize.c)
+    say "building giflib"
+    rm -rf "$objects"
+    mkdir -p "$objects" "$prefix/lib" "$prefix/include"
+    local file
+    for file in "${files[@]}"; do
+        "$host-gcc-posix" -O2 -Wall -c "$src/$file" -o "$objects/${file%.c}.o"
+    done
+    rm -f "$prefix/lib/libgif.a"
+    "$host-ar" rcs "$prefix/lib/libgif.a" "$objects"/*.o
+    install -m 644 "$src/gif_lib.h" "$prefix/include/gif_lib.h"
+}
+
+build_dependencies()
+{
+    if [ ! -f "$prefix/lib/libglfw3.a" ]; then
+        build_with_cmake glfw "$deps/src/glfw" -DGLFW_BUILD_WIN32=ON \
+            -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+    fi
+    if [ ! -f "$prefix/lib/libraylib.a" ]; then
+        build_with_cmake raylib "$deps/src/raylib" -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON \
+            -DBUILD_EXAMPLES=OFF
+    fi
+    if [ ! -f "$prefix/lib/libgif.a" ]; then
+        build_giflib
+    fi
+}
+
+build_game()
+{
+    say "building zephlit.exe"
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" -j"$jobs" >/dev/null
+}
+
+# The player's folder: the stripped exe, the assets it reads from its working directory, and how
+# to start it.
+package()
+{
+    local stage="$build/package" folder="$build/package/Zephlit" zip="$build/zephlit-windows.zip"
+    rm -rf "$stage" "$zip"
+    mkdir -p "$folder/Assets"
+    "$host-strip" -o "$folder/zephlit.exe" "$build/zephlit.exe"
+    cp "$root/Assets/birddrawing.png" "$folder/Assets/"
+    # Windows line ends, for Notepad on older systems.
+    sed 's/$/\r/' "$root/platform/windows/README.txt" >"$folder/README.txt"
+    (cd "$stage" && zip -q -r -X "$zip" Zephlit)
+    say "wrote ${zip#"$root"/} ($(du -k "$zip" | cut -f1) KB)"
+}
+
+main()
+{
+    bash "$root/scripts/install-packages.sh" windows "${WINDOWS_PACKAGES[@]}"
+    bash "$root/scripts/sources.sh" glfw raylib giflib
+    build_dependencies
+    build_game
+    package
+}
+
+main "$@"

@@ -1,0 +1,276 @@
+# The walk through every scene, watched from outside, shared by the Linux walk-through
+# (tests/outside/walkthrough.sh) and the Windows one under wine (tests/windows/walkthrough.sh).
+# Sourced, not run. The walk-through that sources it sets:
+#   xwin, shots, work    the X inspection tool, the screenshot folder, a scratch folder
+#   start_game [FOLDER]  a function that starts the game in the background from FOLDER (default:
+#                        where a player starts it), its output in $work/log, and sets game_pid
+#   assets               the game's Assets/ folder
+#   START_SECONDS        how long a start may take until the first window (default 10)
+#   EXIT_SECONDS         how long the game may take to end after its last input (default 3)
+#   HOLD                 how long each key and button is held, in seconds (default 0.06)
+#   SPLASH_MAX           the longest the two-second splash may be seen to last (default 2.6)
+
+START_SECONDS=${START_SECONDS:-10}
+EXIT_SECONDS=${EXIT_SECONDS:-3}
+HOLD=${HOLD:-0.06}
+SPLASH_MAX=${SPLASH_MAX:-2.6}
+failures=0
+game_pid=
+window=
+
+pass() { printf 'ok    %s\n' "$*"; }
+fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
+check() # description, expected, actual
+{
+    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# Starts an Xvfb of its own and exports its DISPLAY; the caller kills $xvfb when done.
+# The play window grows right and down from the centred 800x450 window: the screen must hold it.
+start_xvfb()
+{
+    local display_file=$work/display
+    Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+    [ -s "$display_file" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$display_file")"
+}
+
+# Waits up to SECONDS for the game to end and sets `status` to its exit status, or to "running".
+# Never inside $(...): only this shell can collect the exit status of its own child, and a
+# subshell asking for it while the game is still ending gets -1.
+wait_exit()
+{
+    local seconds=$1
+    status=running
+    for _ in $(seq $((seconds * 20))); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            wait "$game_pid"
+            status=$?
+            game_pid=
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+# Wait up to five seconds for a file to appear, or for a line matching a pattern in the log.
+wait_file() { for _ in $(seq 50); do [ -f "$1" ] && return; sleep 0.1; done; }
+wait_log() { for _ in $(seq 50); do grep -q "$1" "$work/log" && return; sleep 0.1; done; }
+
+# Runs COMMAND until it prints EXPECTED, for up to SECONDS; prints what it printed last. For
+# what follows an input within a frame or two, which a busy machine can delay.
+settled()
+{
+    local seconds=$1 expected=$2 out
+    shift 2
+    for _ in $(seq $((seconds * 20))); do
+        out=$("$@")
+        [ "$out" == "$expected" ] && break
+        sleep 0.05
+    done
+    echo "$out"
+}
+
+still_running() { kill -0 "$game_pid" 2>/dev/null && echo running || echo ended; }
+
+# Each press is held across several frames: a press released before the next poll is not seen.
+press_key() { xdotool keydown "$1"; sleep "$HOLD"; xdotool keyup "$1"; }
+point_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep "$HOLD"; }
+click_at() { point_at "$1" "$2"; xdotool mousedown 1; sleep "$HOLD"; xdotool mouseup 1; }
+pixel() { "$xwin" pixel "$window" "$1" "$2"; }
+box() { "$xwin" box "$window" "$@"; }
+shot() { "$xwin" shot "$window" "$shots/$1"; }
+wait_title() { "$xwin" find "$1" "${2:-5}"; }
+# There is no window manager: keys go to the window that holds the X input focus.
+focus_game() { xdotool windowfocus "$window" 2>/dev/null; }
+
+# Pixels the outline blends: BLACK at alpha 76 over DARKGREEN (llvmpipe rounds either way).
+is_outline() { case "$1" in "0 82 31"|"0 82 30"|"0 81 31"|"0 81 30"|"0 83 31") echo yes;; *) echo "no ($1)";; esac; }
+outline_at() { is_outline "$(pixel "$1" "$2")"; }
+
+# The bird's square: its top row in the play window, from its colour in the bird's column.
+bird_top() { local b; b=$(box 0 117 44 15 0 64 899); echo "${b#* }" | cut -d' ' -f1; }
+
+# Menu checks that hold with or without the picture.
+check_menu_frame()
+{
+    check "menu background is BLACK" "0 0 0" "$(pixel 5 5)"
+    check "menu caption starts at (240, 185)" "240 185" "$(box 76 63 47 0 180 599 449 | cut -d' ' -f1,2)"
+    check "Game Start button" "0 117 44" "$(pixel 605 255)"
+    check "Score Board button" "0 117 44" "$(pixel 605 315)"
+    check "Exit Game button" "0 117 44" "$(pixel 605 375)"
+    check "Game Start label starts at x 633" "633" "$(box 76 63 47 600 250 779 289 | cut -d' ' -f1)"
+    check "Score Board label starts at x 625" "625" "$(box 76 63 47 600 310 779 349 | cut -d' ' -f1)"
+    check "Exit Game label starts at x 642" "642" "$(box 76 63 47 600 370 779 409 | cut -d' ' -f1)"
+}
+
+# --- Splash --------------------------------------------------------------------------------
+walk_splash()
+{
+    start_game
+    window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { fail "no splash window"; exit 1; }
+    local splash_start width height
+    splash_start=$(date +%s.%N)
+    focus_game
+    sleep 0.3  # the window is mapped before its first frame is drawn
+    read -r menu_x menu_y width height < <("$xwin" geometry "$window")
+    check "splash is 800x450" "800 450" "$width $height"
+    check "splash background is DARKBLUE" "0 82 172" "$(pixel 10 10)"
+    check "splash caption starts at (240, 185)" "240 185" "$(box 76 63 47 | cut -d' ' -f1,2)"
+    shot splash.png
+
+    # ESC and the close button do not end the splash.
+    press_key Escape
+    "$xwin" close "$window"
+
+    window=$(wait_title "Zephlit Main Menu" 5) || { fail "no menu after the splash"; exit 1; }
+    local splash_seconds
+    splash_seconds=$(awk -v a="$splash_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+    if awk -v s="$splash_seconds" -v max="$SPLASH_MAX" 'BEGIN { exit !(s > 1.7 && s < max) }'; then
+        pass "splash lasts about two seconds ($splash_seconds s)"
+    else
+        fail "splash lasted $splash_seconds s"
+    fi
+}
+
+# --- Menu ----------------------------------------------------------------------------------
+walk_menu()
+{
+    sleep 0.2
+    check_menu_frame
+    check "picture is drawn at (400, 80)" "250 196 40" "$(pixel 484 130)"
+    point_at 690 270
+    sleep 0.1
+    check "pointer over Game Start shows its outline" "yes" "$(settled 2 yes outline_at 602 270)"
+    check "Score Board has no outline meanwhile" "0 117 44" "$(pixel 602 330)"
+    shot menu.png
+    click_at 300 300
+    press_key Escape
+    "$xwin" close "$window"
+    sleep 0.3
+    check "press over no button, ESC and the close button leave the menu" "Zephlit Main Menu running" \
+        "$("$xwin" title "$window") $(still_running)"
+}
+
+# --- Score board and back ------------------------------------------------------------------
+walk_scoreboard()
+{
+    click_at 690 330
+    local board
+    if board=$(wait_title "Zephlit Score Board" 3); then
+        pass "Score Board opens the score board"
+        window=$board
+        sleep 0.2
+        check "score board heading is DARKBROWN at x 240" "240" "$(box 76 63 47 0 150 599 240 | cut -d' ' -f1)"
+        check "score board note is DARKGRAY at x 240" "240" "$(box 80 80 80 0 240 599 300 | cut -d' ' -f1)"
+        shot scoreboard.png
+        press_key Escape
+        window=$(wait_title "Zephlit Main Menu" 3) && pass "ESC returns to the menu" || fail "ESC did not return"
+        sleep 0.2
+        click_at 690 330
+        window=$(wait_title "Zephlit Score Board" 3) || fail "Score Board did not open again"
+        sleep 0.2
+        click_at 690 390
+        window=$(wait_title "Zephlit Main Menu" 3) && pass "Back returns to the menu" || fail "Back did not return"
+    else
+        fail "Score Board did not open"
+    fi
+}
+
+# --- Play, pause, and ESC on the pause screen ----------------------------------------------
+walk_play()
+{
+    sleep 0.2
+    click_at 690 270
+    sleep 0.3
+    check "Game Start retitles the window" "Zephlit" "$(settled 2 Zephlit "$xwin" title "$window")"
+    check "play window grows to 1200x900 from the same top-left corner" "$menu_x $menu_y 1200 900" \
+        "$(settled 2 "$menu_x $menu_y 1200 900" "$xwin" geometry "$window")"
+    check "pause hint at the top right" "1000" "$(box 80 80 80 600 0 1199 100 | cut -d' ' -f1)"
+    sleep 1.5
+    check "bird falls to the bottom edge and rests there" "860" "$(settled 3 860 bird_top)"
+    shot play.png
+    press_key Up
+    sleep 0.35
+    local top
+    top=$(bird_top)
+    if [ -n "$top" ] && [ "$top" -lt 860 ] && [ "$top" -ge 760 ]; then pass "Up lifts the bird (top at $top)"; else fail "Up: bird top $top"; fi
+    press_key F9
+    "$xwin" close "$window"
+    sleep 0.2
+    check "F9 and the close button do not end the play scene" "running" "$(still_running)"
+
+    sleep 0.5
+    press_key Escape
+    sleep 0.15
+    check "ESC shows the pause box" "76 63 47" "$(settled 2 "76 63 47" pixel 425 395)"
+    check "pause lines are MAGENTA at x 440" "440" "$(box 255 0 255 420 390 779 509 | cut -d' ' -f1)"
+    local frozen
+    frozen=$(bird_top)
+    sleep 0.3
+    check "the bird is frozen while paused" "$frozen" "$(bird_top)"
+    shot pause.png
+    press_key F9
+    "$xwin" close "$window"
+    sleep 0.2
+    check "F9 and the close button do not end the pause screen" "running" "$(still_running)"
+    press_key Up
+    sleep 0.15
+    check "Up resumes: the pause box is gone" "0 0 0" "$(settled 2 "0 0 0" pixel 425 395)"
+    press_key Escape
+    sleep 0.15
+    press_key Escape
+    wait_exit "$EXIT_SECONDS"
+    check "ESC on the pause screen ends the game with status 0" "0" "$status"
+}
+
+# --- Capture keys and Exit Game -------------------------------------------------------------
+# From a folder of its own, which already holds a screenshot from an earlier run; the game's
+# Assets/ ($assets) is linked in.
+walk_captures_and_exit_game()
+{
+    local captures=$work/captures
+    mkdir -p "$captures"
+    ln -s "$assets" "$captures/Assets"
+    echo "an earlier screenshot" >"$captures/screenshot000.png"
+    start_game "$captures"
+    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || fail "no menu on the second start"
+    focus_game
+    sleep 0.2
+    press_key F12
+    wait_file "$captures/screenshot001.png"
+    check "F12 leaves the earlier screenshot as it was" "an earlier screenshot" "$(cat "$captures/screenshot000.png")"
+    check "F12 saves the window as the next free screenshot" "PNG 800x450" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
+    press_key ctrl+F12
+    local recording_start recording_seconds
+    recording_start=$(date +%s.%N)
+    point_at 690 270
+    sleep 1.5
+    press_key ctrl+F12
+    recording_seconds=$(awk -v a="$recording_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+    wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
+    local gif=$captures/screenrec000.gif frames images delay
+    check "Ctrl+F12 twice saves an animated GIF of the window's size" "GIF 800x450" \
+        "$(identify -format '%m %Wx%H\n' "$gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+    check "Ctrl+F12 takes no screenshot" "screenshot000.png screenshot001.png" "$(cd "$captures" && echo screenshot*)"
+    frames=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] \([0-9]*\) frames.*/\1/p' "$work/log")
+    images=$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l)
+    delay=$(identify -format '%T\n' "$gif" 2>/dev/null | awk '{ s += $1 } END { print s }')
+    if [ -n "$frames" ] && awk -v d="$delay" -v f="$frames" 'BEGIN { t = f / 60 * 100; exit !(d >= 0.98 * t && d <= 1.02 * t) }'; then
+        pass "the GIF plays for its $frames frames' time ($delay cs in $images images; about $recording_seconds s between the presses)"
+    else
+        fail "GIF total delay $delay cs for '$frames' frames"
+    fi
+    if awk -v i="$images" -v d="$delay" 'BEGIN { exit !(d > 0 && i / (d / 100) >= 20) }'; then
+        pass "at least 20 images a second"
+    else
+        fail "$images images in $delay cs"
+    fi
+    click_at 690 390
+    wait_exit "$EXIT_SECONDS"
+    check "Exit Game ends the game with status 0" "0" "$status"
+    grep -q "Unloaded texture data" "$work/log" && pass "the picture is released at shutdown" || fail "no texture release in the log"
+}

@@ -1,0 +1,244 @@
+"""A small client for Chromium's DevTools protocol, over the pipe the browser opens with
+--remote-debugging-pipe (file descriptors 3 and 4, one JSON message per NUL-terminated chunk).
+Python's standard library only: no websocket to speak, no port to find."""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+
+class ProtocolError(Exception):
+    pass
+
+
+def chromium_flags(user_data_dir):
+    flags = [
+        "--headless=new",
+        # WebGL on the CPU: ANGLE over SwiftShader; the compositor on the CPU keeps 60 frames
+        # per second on a small machine.
+        "--use-gl=angle",
+        "--use-angle=swiftshader",
+        "--enable-unsafe-swiftshader",
+        "--disable-gpu-compositing",
+        "--user-data-dir=" + user_data_dir,
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--remote-debugging-pipe",
+        "--window-size=1400,1200",
+    ]
+    # Chromium's sandbox refuses to run as root; a normal user keeps it.
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    return flags
+
+
+class Browser:
+    """One headless Chromium with a fresh profile, and the protocol connection to it."""
+
+    def __init__(self, executable="chromium", extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="zephlit-chromium-")
+        to_browser_r, to_browser_w = os.pipe()
+        from_browser_r, from_browser_w = os.pipe()
+
+        def give_pipes():
+            # The browser reads commands on fd 3 and writes replies and events on fd 4. Copies
+            # first, so that placing one end cannot overwrite the other; only these two are
+            # inheritable, every other descriptor of ours closes on exec.
+            commands, replies = os.dup(to_browser_r), os.dup(from_browser_w)
+            os.dup2(commands, 3)
+            os.dup2(replies, 4)
+
+        self.process = subprocess.Popen(
+            [executable] + chromium_flags(self.profile) + list(extra_flags) + ["about:blank"],
+            close_fds=False,
+            preexec_fn=give_pipes,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._out = os.fdopen(to_browser_w, "wb", buffering=0)
+        self._in = os.fdopen(from_browser_r, "rb", buffering=0)
+        self._next_id = 0
+        self._lock = threading.Lock()
+        self._replies = {}
+        self._events = []
+        self._changed = threading.Condition(self._lock)
+        self._closed = False
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            chunk = self._in.read(65536)
+            if not chunk:
+                break
+            pending += chunk
+            while b"\0" in pending:
+                message, pending = pending.split(b"\0", 1)
+                data = json.loads(message)
+                with self._changed:
+                    if "id" in data:
+                        self._replies[data["id"]] = data
+                    else:
+                        self._events.append(data)
+                    self._changed.notify_all()
+        with self._changed:
+            self._closed = True
+            self._changed.notify_all()
+
+    def send(self, method, params=None, session=None, timeout=30.0):
+        with self._lock:
+            self._next_id += 1
+            message_id = self._next_id
+        message = {"id": message_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        self._out.write(json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while message_id not in self._replies:
+                left = deadline - time.monotonic()
+                if self._closed or left <= 0:
+                    raise ProtocolError("no reply to %s" % method)
+                self._changed.wait(left)
+            reply = self._replies.pop(message_id)
+        if "error" in reply:
+            raise ProtocolError("%s: %s" % (method, reply["error"].get("message")))
+        return reply.get("result", {})
+
+    def events(self, method=None):
+        """Every event received so far (of one method, when given)."""
+        with self._lock:
+            return [e for e in self._events if method is None or e["method"] == method]
+
+    def wait_event(self, method, predicate=lambda e: True, timeout=30.0):
+        deadline = time.monotonic() + timeout
+        seen = 0
+        with self._changed:
+            while True:
+                for event in self._events[seen:]:
+                    if event["method"] == method and predicate(event):
+                        return event
+                seen = len(self._events)
+                left = deadline - time.monotonic()
+                if self._closed or left <= 0:
+                    return None
+                self._changed.wait(left)
+
+    def close(self):
+        try:
+            self.send("Browser.close", timeout=5.0)
+        except (ProtocolError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Page:
+    """A tab, attached with its own session; every call goes to that tab."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        target = browser.send("Target.createTarget", {"url": "about:blank"})
+        self.target_id = target["targetId"]
+        attached = browser.send("Target.attachToTarget", {"targetId": self.target_id, "flatten": True})
+        self.session = attached["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            self.send(domain + ".enable")
+
+    def send(self, method, params=None, timeout=30.0):
+        return self.browser.send(method, params, session=self.session, timeout=timeout)
+
+    def events(self, method):
+        return [e["params"] for e in self.browser.events(method) if e.get("sessionId") == self.session]
+
+    def evaluate(self, expression, timeout=30.0):
+        """The value of a JavaScript expression in the page (promises are awaited)."""
+        result = self.send("Runtime.evaluate", {
+            "expression": expression, "returnByValue": True, "awaitPromise": True,
+            "timeout": int(timeout * 1000)}, timeout=timeout + 5.0)
+        if "exceptionDetails" in result:
+            details = result["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text")
+            raise ProtocolError("page threw: %s" % text)
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=30.0, interval=0.05):
+        """Polls until the expression is truthy; returns its value, or None on timeout."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                # A page being replaced (a reload) has no context to evaluate in for a moment.
+                value = None
+            if value:
+                return value
+            time.sleep(interval)
+        return None
+
+    # Input as the page receives it from a real keyboard and mouse. A press is held across a
+    # few frames: one that starts and ends between two frames is not seen by the game.
+    HOLD = 0.1
+
+    KEYS = {
+        "Up": ("ArrowUp", "ArrowUp", 38),
+        "Escape": ("Escape", "Escape", 27),
+        "F12": ("F12", "F12", 123),
+        "Control": ("Control", "ControlLeft", 17),
+    }
+
+    def key(self, name, kind, modifiers=0):
+        key, code, keycode = self.KEYS[name]
+        self.send("Input.dispatchKeyEvent", {
+            "type": kind, "key": key, "code": code, "windowsVirtualKeyCode": keycode,
+            "nativeVirtualKeyCode": keycode, "modifiers": modifiers})
+
+    def press(self, name, hold=HOLD):
+        self.key(name, "rawKeyDown")
+        time.sleep(hold)
+        self.key(name, "keyUp")
+
+    def press_with_control(self, name, hold=HOLD):
+        control = 2
+        self.key("Control", "rawKeyDown", control)
+        self.key(name, "rawKeyDown", control)
+        time.sleep(hold)
+        self.key(name, "keyUp", control)
+        self.key("Control", "keyUp")
+
+    def mouse(self, kind, x, y, **extra):
+        params = {"type": kind, "x": x, "y": y}
+        params.update(extra)
+        self.send("Input.dispatchMouseEvent", params)
+
+    def click(self, x, y, hold=HOLD):
+        self.mouse("mouseMoved", x, y)
+        time.sleep(hold)
+        self.mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+        time.sleep(hold)
+        self.mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
+
+    def screenshot(self, selector=None):
+        """A PNG of the page as shown, or of the element `selector` names."""
+        params = {"format": "png"}
+        if selector:
+            box = self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                                " return [r.left, r.top, r.width, r.height]; })()" % json.dumps(selector))
+            params["clip"] = {"x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}
+        return base64.b64decode(self.send("Page.captureScreenshot", params)["data"])

@@ -1,0 +1,418 @@
+"""Plays the browser build in headless Chromium with real page input (keyboard and mouse events
+as the page receives them from a player) and checks what the page shows, frame by frame.
+
+    python3 tests/web/walkthrough.py BUNDLE_DIR [--capture] [--screenshot PNG]
+
+BUNDLE_DIR is served on a free loopback port for the run. --capture adds the capture keys
+(F12, Ctrl+F12) and their downloads. --screenshot saves the whole page in the menu, with
+"Game Start" under the pointer. Prints one line per check; the last line is
+"web: N passed, N failed"; the exit status is 1 when any check failed."""
+
+import argparse
+import functools
+import http.server
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+import cdp
+import gif
+import png
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+DARKBLUE = [0, 82, 172]
+DARKBROWN = [76, 63, 47]
+DARKGREEN = [0, 117, 44]
+BLACK = [0, 0, 0]
+# DARKGREEN under the hover outline, black at 30 %.
+OUTLINED_GREEN = [0, 82, 31]
+
+SPLASH_FRAMES = 120
+MENU_PICTURE_AT = (400, 80)
+GAME_START = (600, 250, 180, 40)  # x, y, width, height in the 800x450 menu
+SCORE_BOARD = (600, 310, 180, 40)
+PAUSE_BOX_CORNER = (420, 390)     # top-left corner of the pause box in the 1200x900 play scene
+BIRD_COLUMNS = (15, 64)
+FLOOR_TOP = 860                   # the bird's top row when it rests on the floor
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print("web: ok    %s" % name)
+        else:
+            self.failed += 1
+            print("web: FAIL  %s%s" % (name, (": " + detail) if detail else ""))
+        sys.stdout.flush()
+        return ok
+
+    def equal(self, name, actual, expected):
+        return self.check(name, actual == expected, "got %r, expected %r" % (actual, expected))
+
+
+def near(a, b, tolerance=2):
+    return a is not None and all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    """Serves `directory` on 127.0.0.1 at a port the system picks; returns the server."""
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Game:
+    """The game's page in a tab, seen through the probe (tests/web/probe.js)."""
+
+    def __init__(self, page):
+        self.page = page
+
+    def canvas_origin(self):
+        box = self.page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect();"
+                                 " return [r.left, r.top]; })()")
+        return box[0], box[1]
+
+    def at(self, x, y):
+        """Page coordinates of canvas pixel x, y."""
+        left, top = self.canvas_origin()
+        return left + x + 0.5, top + y + 0.5
+
+    def wait_frame(self, number, timeout=30.0):
+        return self.page.wait_for("zephlitProbe.has(%d)" % number, timeout=timeout)
+
+    def next_frame(self):
+        return self.page.evaluate("zephlitProbe.next()")
+
+    def info(self, n):
+        return self.page.evaluate("zephlitProbe.info(%d)" % n)
+
+    def pixel(self, n, x, y):
+        return self.page.evaluate("zephlitProbe.pixel(%d, %d, %d)" % (n, x, y))
+
+    def find(self, n, colour, box):
+        return self.page.evaluate("zephlitProbe.find(%d, %r, %r)" % (n, colour, list(box)))
+
+    def region(self, n, x, y, w, h):
+        return self.page.evaluate("zephlitProbe.region(%d, %d, %d, %d, %d)" % (n, x, y, w, h))
+
+    def bird(self, n):
+        return self.find(n, DARKGREEN, (BIRD_COLUMNS[0], 0, BIRD_COLUMNS[1], 899))
+
+    def bird_top(self, n):
+        box = self.bird(n)
+        return None if box is None else box["top"]
+
+    def paused(self, n):
+        return self.pixel(n, *PAUSE_BOX_CORNER) == DARKBROWN
+
+    def latest_frame(self):
+        """A frame presented after every input sent so far has been seen."""
+        self.next_frame()
+        return self.next_frame()
+
+
+def probe_source(wanted):
+    with open(os.path.join(HERE, "probe.js")) as f:
+        return f.read() + "\nzephlitProbe.want(%r);\n" % list(wanted)
+
+
+def console_problems(page):
+    problems = []
+    for call in page.events("Runtime.consoleAPICalled"):
+        if call["type"] in ("error", "assert"):
+            problems.append("console.%s: %s" % (call["type"], " ".join(
+                str(a.get("value", a.get("description", ""))) for a in call["args"])))
+    for thrown in page.events("Runtime.exceptionThrown"):
+        details = thrown["exceptionDetails"]
+        problems.append("exception: %s" % (details.get("exception", {}).get("description") or details["text"]))
+    for entry in page.events("Log.entryAdded"):
+        if entry["entry"]["level"] == "error":
+            problems.append("log: %s" % entry["entry"]["text"])
+    return problems
+
+
+def console_lines(page):
+    return [" ".join(str(a.get("value", "")) for a in call["args"])
+            for call in page.events("Runtime.consoleAPICalled") if call["type"] == "log"]
+
+
+def check_splash(checks, game):
+    for n in (1, SPLASH_FRAMES):
+        if not checks.check("frame %d is presented" % n, game.wait_frame(n)):
+            return False
+        info = game.info(n)
+        checks.equal("splash frame %d: title" % n, info["title"], "Zephlit Logo Screen")
+        checks.equal("splash frame %d: canvas size" % n, [info["width"], info["height"]], [800, 450])
+        checks.equal("splash frame %d: dark blue corners" % n,
+                     [game.pixel(n, 0, 0), game.pixel(n, 799, 449)], [DARKBLUE, DARKBLUE])
+        caption = game.find(n, DARKBROWN, (0, 0, 799, 449))
+        checks.check("splash frame %d: dark brown caption from 240,185" % n,
+                     caption is not None and (caption["left"], caption["top"]) == (240, 185),
+                     "caption box %r" % caption)
+    return True
+
+
+def check_menu_arrives(checks, game, picture):
+    n = SPLASH_FRAMES + 1
+    if not checks.check("frame %d is presented" % n, game.wait_frame(n)):
+        return False
+    info = game.info(n)
+    checks.equal("frame %d (after %d splash frames) is the menu: title" % (n, SPLASH_FRAMES),
+                 info["title"], "Zephlit Main Menu")
+    checks.equal("menu: black background", game.pixel(n, 5, 5), BLACK)
+    x0, y0 = MENU_PICTURE_AT
+    shown = game.region(n, x0, y0, picture.width, picture.height)
+    wrong = 0
+    for y in range(picture.height):
+        for x in range(picture.width):
+            r, g, b, a = picture.pixel(x, y)
+            i = (y * picture.width + x) * 3
+            expected = [r, g, b] if a == 255 else BLACK if a == 0 else None
+            if expected is not None and not near(shown[i:i + 3], expected):
+                wrong += 1
+    checks.check("menu: the bird picture is drawn at 400,80", wrong == 0,
+                 "%d of %d pixels differ" % (wrong, picture.width * picture.height))
+    return True
+
+
+def check_hidden_tab(checks, browser, game):
+    """Behind another tab the game draws nothing, and it carries on when shown again."""
+    other = browser.send("Target.createTarget", {"url": "about:blank", "newWindow": False})["targetId"]
+    hidden = game.page.wait_for("document.visibilityState === 'hidden'", timeout=10)
+    if checks.check("hidden tab: the page is hidden behind another tab", hidden):
+        time.sleep(0.2)
+        before = game.page.evaluate("Module.framesPresented")
+        time.sleep(1.0)
+        checks.equal("hidden tab: no frames while hidden", game.page.evaluate("Module.framesPresented"), before)
+    browser.send("Target.closeTarget", {"targetId": other})
+    browser.send("Target.activateTarget", {"targetId": game.page.target_id})
+    shown = game.page.wait_for("document.visibilityState === 'visible'", timeout=10)
+    frames = game.page.evaluate("Module.framesPresented")
+    carried_on = shown and game.page.wait_for("Module.framesPresented > %d" % (frames + 10), timeout=10)
+    checks.check("hidden tab: shown again, the game carries on", carried_on)
+
+
+def check_score_board_visit(checks, game):
+    x, y, w, h = SCORE_BOARD
+    game.page.click(*game.at(x + w // 2, y + h // 2))
+    shown = game.page.wait_for("document.title === 'Zephlit Score Board'", timeout=10)
+    checks.check("click on 'Score Board' opens the score board (page title)", shown)
+    game.page.press("Escape")
+    back = game.page.wait_for("document.title === 'Zephlit Main Menu'", timeout=10)
+    checks.check("score board: ESC returns to the menu (page title)", back)
+    return shown and back
+
+
+def check_hover_and_start(checks, game, screenshot):
+    x, y, w, h = GAME_START
+    band = (x + 2, y + h // 2)  # inside the outline's 6-pixel band
+    game.page.mouse("mouseMoved", *game.at(100, 100))
+    n = game.latest_frame()
+    checks.equal("menu: 'Game Start' without the pointer has no outline", game.pixel(n, *band), DARKGREEN)
+    game.page.mouse("mouseMoved", *game.at(x + w // 2, y + h // 2))
+    n = game.latest_frame()
+    outline = game.pixel(n, *band)
+    checks.check("menu: 'Game Start' under the pointer has its outline", near(outline, OUTLINED_GREEN),
+                 "got %r, expected about %r" % (outline, OUTLINED_GREEN))
+    if screenshot:
+        with open(screenshot, "wb") as f:
+            f.write(game.page.screenshot("main"))
+        print("web: saved %s" % screenshot)
+    game.page.click(*game.at(x + w // 2, y + h // 2))
+    started = game.page.wait_for("document.title === 'Zephlit' && Module.canvas.width === 1200", timeout=10)
+    checks.check("click on 'Game Start' opens the play scene (title 'Zephlit')", started)
+    n = game.latest_frame()
+    info = game.info(n)
+    checks.equal("play: canvas size", [info["width"], info["height"]], [1200, 900])
+    size = game.page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+    checks.equal("play: canvas shown at its own size", size, [1200, 900])
+    return started
+
+
+def check_play_and_pause(checks, game):
+    # From the middle to the floor takes about 70 frames.
+    top = None
+    for _ in range(100):
+        top = game.bird_top(game.next_frame())
+        if top == FLOOR_TOP:
+            break
+    checks.equal("play: the bird comes to rest on the floor (top row)", top, FLOOR_TOP)
+    n = game.latest_frame()
+    box = game.bird(n)
+    checks.equal("play: the bird stays on the floor, a 40-pixel square from x 20",
+                 box and [box["left"], box["top"], box["right"], box["bottom"]], [20, FLOOR_TOP, 59, 899])
+
+    # A jump climbs for 30 frames: the first frames after the press show the bird higher and higher.
+    pressed_at = time.monotonic()
+    game.page.key("Up", "rawKeyDown")
+    tops = [game.bird_top(game.next_frame())]
+    while tops[-1] == FLOOR_TOP and len(tops) < 30:
+        tops.append(game.bird_top(game.next_frame()))
+    tops.append(game.bird_top(game.next_frame()))
+    time.sleep(max(0.0, pressed_at + game.page.HOLD - time.monotonic()))
+    game.page.key("Up", "keyUp")
+    checks.check("play: Up makes the bird rise", None not in tops and tops[-2] < FLOOR_TOP and tops[-1] < tops[-2],
+                 "bird tops after the press %r" % tops)
+
+    game.page.press("Escape")
+    n = game.latest_frame()
+    checks.check("play: ESC shows the pause screen", game.paused(n))
+    still = game.bird_top(n)
+    n = game.latest_frame()
+    checks.equal("pause: the bird stands still", game.bird_top(n), still)
+
+    game.page.press("Up")
+    n = game.latest_frame()
+    checks.check("pause: Up resumes play", not game.paused(n))
+
+    game.page.press("Escape")
+    n = game.latest_frame()
+    checks.check("play: ESC pauses again", game.paused(n))
+
+
+def check_end_and_again(checks, game):
+    running = game.page.evaluate("!document.getElementById('ended').hidden")
+    checks.check("pause: the ended notice is not shown while the game runs", not running)
+    game.page.press("Escape")
+    ended = game.page.wait_for("!document.getElementById('ended').hidden", timeout=10)
+    checks.check("pause: ESC ends the game and the page says so", ended)
+    if not ended:
+        return
+    shown = game.page.evaluate("[document.getElementById('ended').innerText, Module.canvas.hidden,"
+                               " document.activeElement && document.activeElement.id]")
+    checks.check("ended page: 'The game has ended.', canvas hidden, 'Play again' focused",
+                 "The game has ended." in shown[0] and shown[1] and shown[2] == "again", repr(shown))
+    frames = game.page.evaluate("Module.framesPresented")
+    time.sleep(0.5)
+    checks.equal("ended page: no more frames", game.page.evaluate("Module.framesPresented"), frames)
+
+    x, y = game.page.evaluate("(() => { const r = document.getElementById('again').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    # The old page is marked, so that only the reloaded one answers.
+    game.page.evaluate("window.beforeReload = true")
+    game.page.click(x, y)
+    again = game.page.wait_for("!window.beforeReload && zephlitProbe.has(1) && zephlitProbe.info(1).title",
+                               timeout=30)
+    checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
+
+
+def download(browser, predicate, timeout=30.0):
+    """The path of the next download whose suggested name passes `predicate`, once complete."""
+    begun = browser.wait_event("Browser.downloadWillBegin",
+                               lambda e: predicate(e["params"]["suggestedFilename"]), timeout)
+    if begun is None:
+        return None, [e["params"]["suggestedFilename"] for e in browser.events("Browser.downloadWillBegin")]
+    guid = begun["params"]["guid"]
+    done = browser.wait_event("Browser.downloadProgress",
+                              lambda e: e["params"]["guid"] == guid and e["params"]["state"] == "completed",
+                              timeout)
+    return done is not None and begun["params"]["suggestedFilename"], None
+
+
+def check_capture(checks, browser, game, downloads, picture):
+    """The capture keys in the menu: each capture a download of its own, numbered on."""
+    for number in (0, 1):
+        name = "screenshot%03d.png" % number
+        game.page.press("F12")
+        saved, begun = download(browser, lambda n, name=name: n == name)
+        if not checks.check("F12 downloads %s" % name, saved, "downloads begun: %r" % begun):
+            continue
+        shot = png.read(os.path.join(downloads, name))
+        checks.equal("%s is the 800x450 menu" % name, [shot.width, shot.height], [800, 450])
+        checks.equal("%s shows the menu: black background, green 'Game Start'" % name,
+                     [list(shot.pixel(5, 5)[:3]), list(shot.pixel(GAME_START[0] + 3, GAME_START[1] + 3)[:3])],
+                     [BLACK, DARKGREEN])
+
+    game.page.press_with_control("F12")
+    time.sleep(1.0)
+    game.page.press_with_control("F12")
+    saved, begun = download(browser, lambda n: n.endswith(".gif"))
+    if checks.check("Ctrl+F12 twice downloads a GIF", saved, "downloads begun: %r" % begun):
+        with open(os.path.join(downloads, saved), "rb") as f:
+            header = f.read(10)
+        checks.equal("%s: a GIF of the 800x450 menu" % saved,
+                     [header[:6], int.from_bytes(header[6:8], "little"), int.from_bytes(header[8:10], "little")],
+                     [b"GIF89a", 800, 450])
+        first = gif.read_first_picture(os.path.join(downloads, saved))
+        seen = [list(first.pixel(5, 5)), list(first.pixel(GAME_START[0] + 3, GAME_START[1] + 3)),
+                list(first.pixel(MENU_PICTURE_AT[0] + 100, MENU_PICTURE_AT[1] + 50))]
+        body = list(picture.pixel(100, 50)[:3])
+        checks.check("%s: its first picture is the menu in its own colours" % saved,
+                     near(seen[0], BLACK, 8) and near(seen[1], DARKGREEN, 8) and near(seen[2], body, 8),
+                     "background, 'Game Start', the bird's body: %r, expected about %r" %
+                     (seen, [BLACK, DARKGREEN, body]))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bundle")
+    parser.add_argument("--capture", action="store_true")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+
+    # Stopped from outside (the test command ends early), the browser and its folders go too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    checks = Checks()
+    server = serve(os.path.abspath(args.bundle))
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
+    browser = cdp.Browser()
+    try:
+        browser.send("Browser.setDownloadBehavior",
+                     {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
+        page = cdp.Page(browser)
+        page.send("Page.addScriptToEvaluateOnNewDocument",
+                  {"source": probe_source([1, SPLASH_FRAMES, SPLASH_FRAMES + 1])})
+        game = Game(page)
+        page.send("Page.navigate", {"url": url})
+        picture = png.read(os.path.join(ROOT, "Assets", "birddrawing.png"))
+
+        if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
+            checks.check("page: the canvas has the focus",
+                         page.evaluate("document.activeElement === Module.canvas"))
+            if args.capture:
+                check_capture(checks, browser, game, downloads, picture)
+            check_hidden_tab(checks, browser, game)
+            if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
+                check_play_and_pause(checks, game)
+                check_end_and_again(checks, game)
+
+        lines = console_lines(page)
+        checks.check("console: raylib's INFO lines",
+                     any(l.startswith("INFO: Initializing raylib 6.0") for l in lines)
+                     and any(l.startswith("INFO: PLATFORM: WEB: Initialized successfully") for l in lines),
+                     "%d log lines" % len(lines))
+        problems = console_problems(page)
+        checks.check("console: no errors", not problems, "; ".join(problems[:5]))
+    except Exception:
+        traceback.print_exc()
+        checks.check("walk-through ran to its end", False)
+    finally:
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(downloads, ignore_errors=True)
+
+    print("web: %d passed, %d failed" % (checks.passed, checks.failed))
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

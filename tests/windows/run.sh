@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Windows part of the test command: builds the zip (scripts/windows.sh) and plays it under
+# wine (walkthrough.sh). The walk-through watches the game through build/tests/outside/xwin, which
+# the Linux build with the tests makes; that is built first when missing. Exits non-zero on any failure; the last
+# line is "windows: N passed, N failed".
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+passed=0
+failed=0
+
+summary()
+{
+    echo "windows: $passed passed, $failed failed"
+    if [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]; then exit 0; fi
+    exit 1
+}
+
+start=$(date +%s)
+if bash "$root/scripts/windows.sh"; then
+    echo "ok    the Windows build ($(($(date +%s) - start)) s)"
+    passed=$((passed + 1))
+else
+    echo "FAIL  the Windows build"
+    failed=$((failed + 1))
+    summary
+fi
+
+xwin=${XWIN:-$root/build/tests/outside/xwin}
+if [ ! -x "$xwin" ] && ! { bash "$root/scripts/setup.sh" --tests && bash "$root/scripts/build.sh"; } >/dev/null; then
+    echo "FAIL  the Linux build, for the X inspection tool"
+    failed=$((failed + 1))
+    summary
+fi
+
+start=$(date +%s)
+XWIN=$xwin bash "$root/tests/windows/walkthrough.sh" "$@" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+echo "walk-through under wine: $(($(date +%s) - start)) s"
+passed=$((passed + $(grep -c '^ok ' "$log")))
+failed=$((failed + $(grep -c '^FAIL ' "$log")))
+# A walk-through that stopped early (no window, a tool missing) failed even with no FAIL line.
+if [ "$status" -ne 0 ] && [ "$(grep -c '^FAIL ' "$log")" -eq 0 ]; then
+    failed=$((failed + 1))
+fi
+summary
