@@ -119,10 +119,11 @@ void PrintMachine(const std::string &group, const MachineTimes &before)
         group.c_str(), 100 * busy / all, 100 * stolen / all, load, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-double Monotonic()
+// The wall clock, which the programs' first-frame times use too: a program under wine shares it.
+double WallClockMs()
 {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
@@ -134,11 +135,14 @@ bool RunOnce(Program &p)
     for (std::string &word : p.command)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
-    double started = Monotonic();
+    double started = WallClockMs();
     pid_t child = fork();
     if (child == 0)
     {
-        setenv("ZEPHLIT_BENCH_OUT", out.c_str(), 1);
+        // A Windows program under wine finds the host's files on its drive Z:.
+        bool wine = !p.command.empty() && p.command.front().find("wine") != std::string::npos;
+        setenv("ZEPHLIT_BENCH_OUT", ((wine ? "Z:" : "") + out).c_str(), 1);
+        if (wine) setenv("WINEDEBUG", "-all", 1);
         for (const auto &variable : p.environment)
             setenv(variable.first.c_str(), variable.second.c_str(), 1);
         if (!p.folder.empty() && chdir(p.folder.c_str()) != 0) _exit(125);
@@ -394,30 +398,35 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
     Worst w =
         PrintScenes(group, { &game, &same, &floor }, same, { phaseSplash, phaseMenu, phasePlay, phasePause });
 
-    std::vector<double> startGame, startFloor;
-    long peakGame = 0, peakFloor = 0;
-    for (const Run &r : game.runs)
-    {
-        startGame.push_back(r.startupMs);
-        peakGame = std::max(peakGame, r.peakKiB);
-    }
-    for (const Run &r : floor.runs)
-    {
-        startFloor.push_back(r.startupMs);
-        peakFloor = std::max(peakFloor, r.peakKiB);
-    }
-    double startupRatio = Median(startFloor) > 0 ? Median(startGame) / Median(startFloor) : 0;
-    std::printf("%-9s start-up to first frame: game %.1f ms, one-text %.1f ms (%.3fx); peak memory: game %ld "
-                "KiB, one-text %ld KiB (%+ld KiB)\n",
-                group.c_str(), Median(startGame), Median(startFloor), startupRatio, peakGame, peakFloor,
-                peakGame - peakFloor);
+    // Start-up as the median of the runs, memory as the peak of them.
+    auto startup = [](const Program &p) {
+        std::vector<double> v;
+        for (const Run &r : p.runs)
+            v.push_back(r.startupMs);
+        return Median(v);
+    };
+    auto peakMemory = [](const Program &p) {
+        long peak = 0;
+        for (const Run &r : p.runs)
+            peak = std::max(peak, r.peakKiB);
+        return peak;
+    };
+    double startGame = startup(game), startSame = startup(same), startFloor = startup(floor);
+    long peakGame = peakMemory(game), peakSame = peakMemory(same), peakFloor = peakMemory(floor);
+    double startupRatio = startFloor > 0 ? startGame / startFloor : 0;
+    std::printf(
+        "%-9s start-up to first frame: game %.1f ms, same-frame %.1f ms, one-text %.1f ms (game %.3fx "
+        "one-text)\n",
+        group.c_str(), startGame, startSame, startFloor, startupRatio);
+    std::printf("%-9s peak memory: game %ld KiB, same-frame %ld KiB, one-text %ld KiB (game %+ld KiB)\n",
+                group.c_str(), peakGame, peakSame, peakFloor, peakGame - peakFloor);
     PrintMachine(group, machine);
 
     Goals goals;
     char cpuFigure[128];
     std::snprintf(cpuFigure, sizeof cpuFigure,
-                  "worst median %.3fx, %s; highest run %.3fx, highest lowest run %.3fx", w.cpu, w.cpuScene,
-                  w.cpuLowest, w.cpuHighest);
+                  "worst median %.3fx, %s; highest run %.3fx; highest of the scenes' lowest runs %.3fx",
+                  w.cpu, w.cpuScene, w.cpuHighest, w.cpuLowest);
     goals.JudgeSpread(w.cpuLowest, w.cpuHighest, cpuGoal,
                       Figure("cpu <= %.2fx same-frame in every scene", cpuGoal), cpuFigure);
     goals.Judge(w.medianOff <= medianTolerance, "median interval within 0.1% of 16.667 ms",

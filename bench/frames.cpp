@@ -1,20 +1,26 @@
 #include "frames.h"
 
+#include "process.h"
+
 #include <raylib.h>
 #include <rlgl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
+#define CALLGRIND_ZERO_STATS                                                                                 \
+    do                                                                                                       \
+    {                                                                                                        \
+    } while (0)
+#define CALLGRIND_DUMP_STATS_AT(name)                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+    } while (0)
 #endif
 
 extern "C" void __real_EndDrawing(void);
@@ -50,24 +56,10 @@ struct Resident
 };
 std::vector<Resident> resident; // once a second, when asked for
 const int framesPerResidentSample = 60;
-double lastWall = -1, lastCpu = 0, firstFrameAt = 0;
+double lastWall = -1, lastCpu = 0;
+double firstFrameAt = 0, firstFrameSteady = 0; // by the wall clock, and by the steady one
 Phase lastPhase = phaseSplash;
 int framesInPhase = 0;
-
-double Monotonic()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double CpuMs()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
 
 void WriteRecords()
 {
@@ -75,9 +67,7 @@ void WriteRecords()
     if (path == nullptr) return;
     FILE *out = std::fopen(path, "w");
     if (out == nullptr) return;
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    std::fprintf(out, "first-frame %.3f\npeak-rss-kib %ld\n", firstFrameAt, u.ru_maxrss);
+    std::fprintf(out, "first-frame %.3f\npeak-rss-kib %ld\n", firstFrameAt, PeakResidentKiB());
     for (const Record &r : records)
         std::fprintf(out, "frame %d %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs);
     for (const Resident &r : resident)
@@ -109,15 +99,6 @@ const char *const dumpNames[phaseCount] = { "phase-0", "phase-1", "phase-2", "ph
 const bool fingerprinting = std::getenv("ZEPHLIT_BENCH_PICTURES") != nullptr;
 const bool sampleResident = std::getenv("ZEPHLIT_BENCH_RSS") != nullptr;
 
-long ResidentKiB()
-{
-    long pages = 0, residentPages = 0;
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
-    std::fclose(statm);
-    return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
-}
 } // namespace
 
 extern "C" void __wrap_EndDrawing(void)
@@ -125,17 +106,18 @@ extern "C" void __wrap_EndDrawing(void)
     Phase phase = CurrentPhase ? CurrentPhase() : phaseSplash;
     if (fingerprinting) pictures.push_back(Fingerprint());
     __real_EndDrawing();
-    double wall = Monotonic(), cpu = CpuMs();
+    double wall = MonotonicMs(), cpu = ProcessCpuMs();
     if (lastWall < 0)
     {
-        firstFrameAt = wall;
+        firstFrameAt = WallClockMs();
+        firstFrameSteady = wall;
         std::atexit(WriteRecords);
     }
     else
     {
         records.push_back(Record{ phase, wall - lastWall, cpu - lastCpu });
         if (sampleResident && records.size() % framesPerResidentSample == 0)
-            resident.push_back(Resident{ phase, wall - firstFrameAt, ResidentKiB() });
+            resident.push_back(Resident{ phase, wall - firstFrameSteady, ResidentKiB() });
     }
     lastWall = wall;
     lastCpu = cpu;

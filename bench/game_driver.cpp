@@ -1,14 +1,13 @@
 // The game, with its own main(), driven through its scenes by injected input after each poll:
 // the splash runs out, then so many frames of menu, play and pause, and ESC on the pause screen
 // ends it, as a player would. With ZEPHLIT_BENCH_RECORD set, Ctrl+F12 is pressed on the splash
-// as real keys through the X server (the game reads the capture keys from the window's key
-// events, which injected input never reaches), so the game records from there to its end: the
-// menu in one file, and after the play scene's resize, play and pause in the next.
+// as real keys (record_keys.h), so the game records from there to its end: the menu in one file,
+// and after the play scene's resize, play and pause in the next.
 
 #include "../config.h"
-#include "../tests/xserver.h"
 #include "drive.h"
 #include "frames.h"
+#include "record_keys.h"
 
 #include <raylib.h>
 
@@ -19,7 +18,7 @@ int RunZephlit();
 namespace
 {
 bool paused = false;
-const bool recording = std::getenv("ZEPHLIT_BENCH_RECORD") != nullptr;
+const bool recording = std::getenv("ZEPHLIT_BENCH_RECORD") != nullptr && CanPressRecordKeys();
 // Held across a few frames: a press released within one frame is not seen.
 const int pressAtSplashFrame = 60, releaseAtSplashFrame = 66;
 
@@ -31,14 +30,6 @@ Phase GamePhase()
     case Scene::game: return paused ? phasePause : phasePlay;
     default: return phaseMenu;
     }
-}
-
-void PressRecordKeys(bool down)
-{
-    if (!xserver::Attached()) xserver::Attach(*(unsigned long *)GetWindowHandle());
-    if (down) xserver::Key(KEY_LEFT_CONTROL, true);
-    xserver::Key(KEY_F12, down);
-    if (!down) xserver::Key(KEY_LEFT_CONTROL, false);
 }
 
 void Drive(Phase phase, int frames)

@@ -61,16 +61,28 @@ browser_rows()
     fi
 }
 
-# zephlit.exe under wine against the same-frame loop built for Windows.
+# The game built for Windows under wine, against the same-frame loop and the floor built for
+# Windows, in the same virtual X server. The three programs are built into build-windows/ beside
+# zephlit.exe, from the same objects.
 wine_rows()
 {
     if [ ! -f scripts/windows.sh ]; then
-        skipped wine "this tree has no Windows build yet (scripts/windows.sh)"
+        skipped wine "this tree has no Windows build (scripts/windows.sh)"
+        return
     elif [ ! -f build-windows/zephlit.exe ]; then
         skipped wine "the Windows build is not built (bash scripts/windows.sh)"
-    else
-        skipped wine "the benchmark has no wine rows yet"
+        return
     fi
+    bash scripts/install-packages.sh bench wine wine64 >&2
+    cmake -S . -B build-windows -DZEPHLIT_WINDOWS_BENCH=ON >/dev/null
+    cmake --build build-windows -j"${ZEPHLIT_BUILD_JOBS:-4}" --target bench_game bench_same bench_bare >/dev/null
+    # A wine prefix of our own, made before the first timed run, and one wine server for all runs.
+    export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    env -u DISPLAY wineboot --init >"$work/wineboot.log" 2>&1 && wineserver -w
+    wineserver -p
+    "$bench" PREFIX=wine wine "$runs" build-windows/bench/bench_game.exe build-windows/bench/bench_same.exe \
+        build-windows/bench/bench_bare.exe || true
+    wineserver -k
 }
 
 echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
