@@ -101,7 +101,8 @@ done
 # Figures the tests print (soak frames and memory), from both CTest runs.
 for build in build-sanitize build; do
     log="$root/$build/Testing/Temporary/LastTest.log"
-    [ -f "$log" ] || continue
+    part=$([ "$build" = build ] && echo regular || echo sanitized)
+    wants "$part" && [ -f "$log" ] || continue
     grep -h '^soak:\|^resident memory' "$log" | sed "s/^/$build: /" || true
 done
 [ ${#failed_parts[@]} -eq 0 ] || echo "failed parts: ${failed_parts[*]}"
