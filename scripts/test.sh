@@ -4,7 +4,8 @@
 #   regular    the CTest suite as shipped
 #   windows    the Windows build played under wine (tests/windows/run.sh)
 #   web        the browser build played in headless Chromium (tests/web/run.sh)
-# The Windows and browser parts run beside the CTest parts, each in X servers of its own.
+# The Windows and browser builds run beside the CTest parts; their walk-throughs, in real time,
+# come after them.
 #   bash scripts/test.sh [CTEST ARGS...]          e.g. -R Menu: only those CTest tests
 #   ZEPHLIT_TEST_PARTS="regular web" bash scripts/test.sh
 set -euo pipefail
@@ -15,17 +16,13 @@ wants() { [[ "$parts" == *" $1 "* ]]; }
 bash "$root/scripts/setup.sh" --tests
 bash "$root/scripts/build.sh"
 
-# The platform parts build and play on their own; their output goes to a log each, shown at the end.
+# The platform parts' builds run beside the CTest parts; their walk-throughs, which play in real
+# time, come after them, one at a time, on an otherwise quiet machine.
 logs="$root/build/platform-tests"
 mkdir -p "$logs"
-platform_pids=()
-platform_parts=()
-for part in windows web; do
-    wants "$part" || continue
-    bash "$root/tests/$part/run.sh" >"$logs/$part.log" 2>&1 </dev/null &
-    platform_pids+=($!)
-    platform_parts+=("$part")
-done
+build_pids=()
+wants windows && { bash "$root/scripts/windows.sh" >"$logs/windows-build.log" 2>&1 </dev/null & build_pids+=($!); }
+wants web && { bash "$root/scripts/web.sh" --build-only >"$logs/web-build.log" 2>&1 </dev/null & build_pids+=($!); }
 
 if wants sanitized; then
     # The same suite once more with AddressSanitizer and UndefinedBehaviorSanitizer on the game's code.
@@ -41,7 +38,7 @@ xvfb_pid=$!
 cleanup()
 {
     kill "$xvfb_pid" 2>/dev/null
-    for pid in "${platform_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${build_pids[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -f "$display_file"
 }
@@ -85,24 +82,27 @@ if wants regular; then
     part_done regular $status
 fi
 
-for i in "${!platform_pids[@]}"; do
-    part=${platform_parts[$i]}
-    status=0
-    wait "${platform_pids[$i]}" || status=$?
+# The builds' own failures show again in the parts' logs, which build once more (or find it done).
+for pid in "${build_pids[@]}"; do wait "$pid" || true; done
+build_pids=()
+for part in windows web; do
+    wants "$part" || continue
     echo "== $part (log: ${logs#"$root"/}/$part.log)"
+    status=0
+    bash "$root/tests/$part/run.sh" >"$logs/$part.log" 2>&1 </dev/null || status=$?
     if [ "$status" -eq 0 ]; then
-        grep -v '^ok ' "$logs/$part.log" | tail -n 5
+        grep -v '^ok \|^[a-z]*: ok ' "$logs/$part.log" | tail -n 5
     else
         cat "$logs/$part.log"
     fi
     part_done "$part" $status
 done
-platform_pids=()
 
 # Figures the tests print (soak frames and memory), from both CTest runs.
 for build in build-sanitize build; do
     log="$root/$build/Testing/Temporary/LastTest.log"
-    [ -f "$log" ] || continue
+    part=$([ "$build" = build ] && echo regular || echo sanitized)
+    wants "$part" && [ -f "$log" ] || continue
     grep -h '^soak:\|^resident memory' "$log" | sed "s/^/$build: /" || true
 done
 [ ${#failed_parts[@]} -eq 0 ] || echo "failed parts: ${failed_parts[*]}"
