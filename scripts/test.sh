@@ -52,6 +52,10 @@ done
 export DISPLAY=":$(head -n1 "$display_file")"
 
 jobs=${ZEPHLIT_TEST_JOBS:-$(nproc)}
+# Every test process draws with Mesa's llvmpipe, which starts a rendering thread per core and
+# makes each frame wait for the slowest of them: with a test per core that is many times the
+# threads there are cores, and frames crawl. A few threads each keep the suite quick.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 passed=0
 failed=0
 failed_parts=()
