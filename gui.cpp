@@ -23,10 +23,6 @@ void GUI::Init(int button_x, int button_y, int button_width, int button_height, 
     height = button_height;
     title = button_title;
     rect = Rectangle{ (float)x, (float)y, (float)width, (float)height };
-    int length = MeasureText(title.c_str(), labelSize);
-    // Both halves are truncated separately.
-    labelX = x + width / 2 - length / 2;
-    labelY = y + height / 2 - labelSize / 2;
 }
 
 void GUI::Update()
@@ -38,7 +34,9 @@ void GUI::Update()
 void GUI::Draw()
 {
     DrawRectangle(x, y, width, height, DARKGREEN);
-    DrawText(title.c_str(), labelX, labelY, labelSize, DARKBROWN);
+    int length = MeasureText(title.c_str(), labelSize);
+    // Both halves are truncated separately.
+    DrawText(title.c_str(), x + width / 2 - length / 2, y + height / 2 - labelSize / 2, labelSize, DARKBROWN);
     if (isChecked) DrawRectangleLinesEx(rect, outlineThickness, Fade(BLACK, outlineOpacity));
 }
 

@@ -20,8 +20,6 @@ private:
     int width;
     int height;
     std::string title;
-    int labelX = 0; // the label's top-left corner, measured once: the label never changes
-    int labelY = 0;
     bool isChecked = false;
     Rectangle rect;
 };
