@@ -50,6 +50,9 @@ const int longRunPhaseFrames = 1800;
 const double settledMs = 10000.0, windowMs = 10000.0;
 const long flatToleranceKiB = 1024;
 
+// Frames per phase of the untimed run that starts each program once before its timed runs.
+const int warmUpPhaseFrames = 10;
+
 // Frames in each phase's callgrind dump (frames.cpp).
 const int countedFramesPerDump = 90;
 
@@ -193,6 +196,19 @@ bool RunOnce(Program &p)
     }
     unlink(out.c_str());
     p.runs.push_back(run);
+    return true;
+}
+
+// A short untimed run of each program before its timed runs: the first start of a program reads
+// its files from disk, and under wine loads wine's own.
+bool WarmUp(const std::vector<Program *> &programs)
+{
+    for (Program *p : programs)
+    {
+        Program warmUp = *p;
+        warmUp.environment.push_back({ "ZEPHLIT_BENCH_PHASE_FRAMES", std::to_string(warmUpPhaseFrames) });
+        if (!RunOnce(warmUp)) return false;
+    }
     return true;
 }
 
@@ -394,7 +410,7 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
     CommandFor(same, prefix, paths[1]);
     CommandFor(floor, prefix, paths[2]);
     MachineTimes machine = MachineTimes::Now();
-    if (!RunAlternately({ &game, &same, &floor }, runs)) return 1;
+    if (!WarmUp({ &game, &same, &floor }) || !RunAlternately({ &game, &same, &floor }, runs)) return 1;
     Worst w =
         PrintScenes(group, { &game, &same, &floor }, same, { phaseSplash, phaseMenu, phasePlay, phasePause });
 
@@ -494,7 +510,8 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
     CommandFor(recording, prefix, path);
     CommandFor(plain, prefix, path);
     MachineTimes machine = MachineTimes::Now();
-    bool ran = true;
+    bool ran = WarmUp({ &recording, &plain });
+    ClearFolder(folder, false);
     for (int run = 0; run < runs && ran; run++)
     {
         ran = RunAlternately({ &recording, &plain }, 1);
