@@ -49,28 +49,37 @@ recording_rows()
     "$bench" recording "$runs" build/bench/bench_game
 }
 
-# The web build in headless Chromium against a bare raylib web loop drawing the same.
+# The web build in headless Chromium against a bare raylib web loop drawing the same, each page
+# built into build-web/ (the bare loop's in build-web/bench/).
 browser_rows()
 {
     if [ ! -f scripts/web.sh ]; then
-        skipped browser "this tree has no browser build yet (scripts/web.sh)"
-    elif [ ! -f build-web/index.html ]; then
-        skipped browser "the browser build is not built (bash scripts/web.sh --build-only)"
-    else
-        skipped browser "the benchmark has no browser rows yet"
+        skipped browser "this tree has no browser build (scripts/web.sh)"
+        return
     fi
+    if ! bash scripts/web.sh --build-only --bench >"$work/web-build.log" 2>&1; then
+        tail -n 20 "$work/web-build.log" >&2
+        skipped browser "the browser build failed (bash scripts/web.sh --build-only --bench)"
+        return
+    fi
+    bash scripts/install-packages.sh bench chromium python3 >&2
+    PYTHONDONTWRITEBYTECODE=1 python3 bench/browser.py build-web "$runs" ||
+        skipped browser "the browser rows could not be measured (see above)"
 }
 
 # The game built for Windows under wine, against the same-frame loop and the floor built for
-# Windows, in the same virtual X server. The three programs are built into build-windows/ beside
-# zephlit.exe, from the same objects.
+# Windows, in the same virtual X server. The three programs are built into build-windows/bench/
+# beside zephlit.exe (bash scripts/windows.sh, which reuses what an earlier run built), from the
+# same objects.
 wine_rows()
 {
     if [ ! -f scripts/windows.sh ]; then
         skipped wine "this tree has no Windows build (scripts/windows.sh)"
         return
-    elif [ ! -f build-windows/zephlit.exe ]; then
-        skipped wine "the Windows build is not built (bash scripts/windows.sh)"
+    fi
+    if ! bash scripts/windows.sh >"$work/windows-build.log" 2>&1; then
+        tail -n 20 "$work/windows-build.log" >&2
+        skipped wine "the Windows build failed (bash scripts/windows.sh)"
         return
     fi
     bash scripts/install-packages.sh bench wine wine64 >&2

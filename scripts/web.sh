@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/ and serves it on http://127.0.0.1:PORT/.
-#   bash scripts/web.sh [--build-only] [PORT]      PORT: default 8080
+#   bash scripts/web.sh [--build-only] [--bench] [PORT]      PORT: default 8080
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
 # build-web/ then holds index.html with index.js, index.wasm and index.data, and
 # zephlit-web.zip, the same files with index.html at the zip's root, for a static host.
+# --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,19 +18,21 @@ die() { printf 'web: error: %s\n' "$*" >&2; exit 1; }
 
 usage()
 {
-    echo "usage: bash scripts/web.sh [--build-only] [PORT]" >&2
+    echo "usage: bash scripts/web.sh [--build-only] [--bench] [PORT]" >&2
     exit 2
 }
 
 build_only=""
+bench_option=()
 port=8080
 for arg in "$@"; do
     case "$arg" in
     --build-only) build_only=yes ;;
+    --bench) bench_option=(-DZEPHLIT_WEB_BENCH=ON) ;;
     -h | --help) usage ;;
     *)
         [[ "$arg" =~ ^[0-9]+$ ]] && [ "$arg" -ge 1 ] && [ "$arg" -le 65535 ] ||
-            die "not a port number: '$arg' (usage: bash scripts/web.sh [--build-only] [PORT])"
+            die "not a port number: '$arg' (usage: bash scripts/web.sh [--build-only] [--bench] [PORT])"
         port=$arg
         ;;
     esac
@@ -80,7 +83,7 @@ build_giflib()
 build_game()
 {
     say "building the game into build-web/"
-    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$deps/build/game-web-configure.log" 2>&1 ||
+    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${bench_option[@]}" >"$deps/build/game-web-configure.log" 2>&1 ||
         { cat "$deps/build/game-web-configure.log" >&2; die "cannot configure the web build"; }
     cmake --build "$build" -j4 || die "cannot build the game for the web"
 }

@@ -1,0 +1,78 @@
+// The bare raylib loop of the browser rows: the game's splash, menu and play frames drawn with
+// the very calls the game makes (same_frames.h), run the way raylib's own web programs run, one
+// frame per animation frame of the browser through emscripten_set_main_loop, with none of the
+// game's code. The menu is drawn with "Game Start" outlined, as the benchmark's pointer rests
+// on it; a click anywhere starts the falling bird, as the game's click on "Game Start" does.
+// Each frame is counted and announced to the page as the game's platform layer does, so that
+// the benchmark watches both alike.
+
+#include "same_frames.h"
+
+#include <emscripten.h>
+#include <raylib.h>
+
+namespace
+{
+const int splashFrames = 120;
+
+enum class Scene
+{
+    splash,
+    menu,
+    play,
+};
+
+Scene scene = Scene::splash;
+int frames = 0;
+Texture2D picture = {};
+
+// clang-format off
+EM_JS(void, CountPresentedFrame, (), {
+    Module.framesPresented = (Module.framesPresented || 0) + 1;
+    Module.canvas.dispatchEvent(new CustomEvent("framepresented", { detail: Module.framesPresented }));
+});
+// clang-format on
+
+void Frame()
+{
+    switch (scene)
+    {
+    case Scene::splash:
+        SameSplashFrame();
+        if (++frames == splashFrames)
+        {
+            SameResize(800, 450);
+            SetWindowTitle("Zephlit Main Menu");
+            picture = LoadTexture("Assets/birddrawing.png");
+            scene = Scene::menu;
+        }
+        break;
+    case Scene::menu:
+        // Read before drawing, as the game reads its input: the poll at the end of the frame
+        // makes the press old news.
+        if (!IsMouseButtonPressed(MOUSE_BUTTON_LEFT))
+        {
+            SameMenuFrame(picture);
+            break;
+        }
+        SameResize(1200, 900);
+        SetWindowTitle("Zephlit");
+        scene = Scene::play;
+        [[fallthrough]];
+    case Scene::play:
+        SameFall();
+        SamePlayFrame();
+        break;
+    }
+    CountPresentedFrame();
+}
+} // namespace
+
+int main()
+{
+    InitWindow(800, 450, "Zephlit");
+    SameResize(800, 450);
+    SetWindowTitle("Zephlit Logo Screen");
+    emscripten_set_main_loop(Frame, 0, 1);
+    return 0;
+}
