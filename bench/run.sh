@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks the game and prints one table, a group of rows per platform or situation, each
-# group ending with its goals line. A group whose platform is not built prints a line saying so.
+# group ending with its goals line. The browser and wine groups build their programs first; a
+# group whose tools or build are missing prints a line saying so.
 #   bash bench/run.sh [RUNS]      RUNS runs of each program per group, alternating (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -95,8 +96,8 @@ wine_rows()
 }
 
 echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
-echo "frame against the group's reference (desktop: the same-frame loop; recording: the same scene"
-echo "not recording), median over the runs and its spread"
+echo "frame against the group's reference (desktop and wine: the same-frame loop; recording: the same"
+echo "scene not recording; browser: the bare loop), median over the runs and its spread"
 echo
 "$bench" header
 for group in desktop_rows instruction_rows recording_rows browser_rows wine_rows; do
