@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,9 @@ const long memoryGoalKiB = 8 * 1024;
 const int longRunPhaseFrames = 1800;
 const double settledMs = 10000.0, windowMs = 10000.0;
 const long flatToleranceKiB = 1024;
+
+// The longest one run may take: the long recording run takes about 70 s.
+const int runDeadlineS = 300;
 
 // Frames per phase of the untimed run that starts each program once before its timed runs.
 const int warmUpPhaseFrames = 10;
@@ -130,6 +134,21 @@ double WallClockMs()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+// Waits for the child to end, up to the deadline; a child past it is stopped with everything it
+// started (its process group), so that a program that hangs cannot hang the benchmark.
+bool WaitWithDeadline(pid_t child, int &status)
+{
+    const int pollMs = 50;
+    for (int waited = 0; waited < runDeadlineS * 1000; waited += pollMs)
+    {
+        if (waitpid(child, &status, WNOHANG) == child) return true;
+        usleep(pollMs * 1000);
+    }
+    kill(-child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
 // Runs the program once with its records written to a file, and reads them back.
 bool RunOnce(Program &p)
 {
@@ -142,6 +161,7 @@ bool RunOnce(Program &p)
     pid_t child = fork();
     if (child == 0)
     {
+        setpgid(0, 0);
         // A Windows program under wine finds the host's files on its drive Z:.
         bool wine = !p.command.empty() && p.command.front().find("wine") != std::string::npos;
         setenv("ZEPHLIT_BENCH_OUT", ((wine ? "Z:" : "") + out).c_str(), 1);
@@ -154,7 +174,11 @@ bool RunOnce(Program &p)
         _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    if (!WaitWithDeadline(child, status))
+    {
+        std::fprintf(stderr, "%s did not end within %d s and was stopped\n", p.label.c_str(), runDeadlineS);
+        return false;
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
         std::fprintf(stderr, "%s ended with status %d\n", p.label.c_str(), status);

@@ -100,6 +100,7 @@ echo "frame against the group's reference (desktop and wine: the same-frame loop
 echo "scene not recording; browser: the bare loop), median over the runs and its spread"
 echo
 "$bench" header
+# A group that fails (a program that ends badly or hangs) says so, and the table goes on.
 for group in desktop_rows instruction_rows recording_rows browser_rows wine_rows; do
-    "$group"
+    "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done
