@@ -10,8 +10,19 @@ list(APPEND CMAKE_PREFIX_PATH "${CMAKE_CURRENT_SOURCE_DIR}/.deps/prefix-web")
 # The header that adds the GLFW 3.3 calls emscripten's GLFW 3.2 lacks, ahead of emscripten's own.
 set(ZEPHLIT_WEB_INCLUDE "${ZEPHLIT_WEB_DIR}/include")
 
-set(ZEPHLIT_WEB_LINK_OPTIONS
+# What every page of ours links with: emscripten's GLFW, the picture in the page's file system,
+# the project's own page around the canvas.
+set(ZEPHLIT_WEB_PAGE_OPTIONS
     -sUSE_GLFW=3
+    -sALLOW_MEMORY_GROWTH=1
+    --preload-file "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"
+    --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
+    # Debian's emscripten fails in its HTML minifier.
+    -sMINIFY_HTML=0)
+
+# What the game links with besides. No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime
+# down at the loop's first wait; the platform layer tells the page when main has returned.
+set(ZEPHLIT_WEB_GAME_OPTIONS
     # The game's loop never returns to the browser; each frame waits for the browser in an
     # asynchronous call (platform/web/platform.cpp).
     -sASYNCIFY
@@ -19,19 +30,13 @@ set(ZEPHLIT_WEB_LINK_OPTIONS
     # FramePresented); callbacks through pointers (raylib's GLFW and emscripten handlers) never
     # wait, so they are left as they are: a quarter less wasm. A frame ended through a pointer
     # would hang the page, which the browser walk-through would show.
-    -sASYNCIFY_IGNORE_INDIRECT=1
-    # No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime down at the loop's first wait.
-    # The platform layer tells the page when main has returned.
-    -sALLOW_MEMORY_GROWTH=1
-    --preload-file "${CMAKE_CURRENT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"
-    --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
-    # Debian's emscripten fails in its HTML minifier.
-    -sMINIFY_HTML=0)
+    -sASYNCIFY_IGNORE_INDIRECT=1)
 
-# Builds `target` as the page index.html with index.js, index.wasm and index.data beside it.
+# Builds `target` as the page index.html with index.js, index.wasm and index.data beside it, in
+# the target's build folder.
 function(zephlit_web_page target)
-    target_link_options(${target} PRIVATE ${ZEPHLIT_WEB_LINK_OPTIONS})
+    target_link_options(${target} PRIVATE ${ZEPHLIT_WEB_PAGE_OPTIONS})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        "${ZEPHLIT_WEB_DIR}/shell.html" "${CMAKE_CURRENT_SOURCE_DIR}/Assets/birddrawing.png")
+        "${ZEPHLIT_WEB_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png")
 endfunction()
