@@ -62,16 +62,14 @@ def process_tree_cpu_ms(root):
         # and 13th fields.
         parents[pid] = int(fields[1])
         ticks[pid] = int(fields[11]) + int(fields[12])
-    total, wanted = 0, {root}
-    changed = True
-    while changed:
-        changed = False
-        for pid, parent in parents.items():
-            if parent in wanted and pid not in wanted:
-                wanted.add(pid)
-                changed = True
-    for pid in wanted:
+    children = {}
+    for pid, parent in parents.items():
+        children.setdefault(parent, []).append(pid)
+    total, waiting = 0, [root]
+    while waiting:
+        pid = waiting.pop()
         total += ticks.get(pid, 0)
+        waiting.extend(children.get(pid, []))
     return total * 1000.0 / CLOCK_TICKS
 
 
