@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@ static const size_t maxQueuedFrames = 3;
 // Room for those, the frame being encoded and the frame before it.
 static const size_t frameBuffers = maxQueuedFrames + 2;
 static const int paletteSize = 256;
+// The byte that ends a GIF.
+static const unsigned char trailer = 0x3b;
 
 static GifFileType *Gif(void *gif)
 {
@@ -34,7 +37,7 @@ GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height,
 {
     buffers.reserve(frameBuffers);
     int error = 0;
-    GifFileType *file = EGifOpenFileHandle(fd, &error);
+    GifFileType *file = EGifOpen(this, &GifRecorder::Collect, &error);
     if (file == nullptr)
     {
         close(fd);
@@ -42,6 +45,7 @@ GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height,
         finished = true;
         return;
     }
+    this->fd = fd;
     gif = file;
     EGifSetGifVersion(file, true);
     // Loops forever, as shared recordings are expected to.
@@ -54,6 +58,7 @@ GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height,
     {
         Fail(GifErrorString(file->Error));
     }
+    WriteThrough();
     if (ownThread) worker = std::thread(&GifRecorder::Run, this);
 }
 
@@ -311,9 +316,49 @@ void GifRecorder::Encode(const Job &job)
         written = EGifPutLine(file, indices.data() + (size_t)y * w, w) != GIF_ERROR;
     GifFreeMapObject(map);
     if (!written) Fail(GifErrorString(file->Error));
+    WriteThrough();
 
     if (previous != nullptr) Recycle(previous);
     previous = job.pixels;
+}
+
+int GifRecorder::Collect(GifFileType *file, const unsigned char *bytes, int length)
+{
+    GifRecorder *self = static_cast<GifRecorder *>(file->UserData);
+    self->unwritten.insert(self->unwritten.end(), bytes, bytes + length);
+    return length;
+}
+
+bool GifRecorder::WriteAt(long long offset, const unsigned char *bytes, size_t length)
+{
+    if (lseek(fd, (off_t)offset, SEEK_SET) != (off_t)offset) return false;
+    while (length > 0)
+    {
+        ssize_t n = write(fd, bytes, length);
+        if (n <= 0) return false;
+        bytes += n;
+        length -= (size_t)n;
+    }
+    return true;
+}
+
+// NOTE: the file is to be a whole GIF at every moment, so that a game killed while recording
+// (or a machine losing power once the system has written its buffers) still leaves a picture of
+// everything recorded so far. What giflib made since the last call goes in after the file's
+// trailer, with a trailer of its own, and only then does its first byte replace the old trailer:
+// a write cut short leaves the file ending at the old trailer, never inside an image.
+void GifRecorder::WriteThrough()
+{
+    if (unwritten.empty() || !failure.empty()) return;
+    unwritten.push_back(trailer);
+    bool written = trailerAt < 0 ? WriteAt(0, unwritten.data(), unwritten.size())
+                                 : WriteAt(trailerAt + 1, unwritten.data() + 1, unwritten.size() - 1) &&
+                                       WriteAt(trailerAt, unwritten.data(), 1);
+    if (!written)
+        Fail(std::strerror(errno));
+    else
+        trailerAt += (long long)unwritten.size() - (trailerAt < 0 ? 0 : 1);
+    unwritten.clear();
 }
 
 void GifRecorder::Close()
@@ -323,6 +368,9 @@ void GifRecorder::Close()
     if (file == nullptr) return;
     int error = 0;
     if (EGifCloseFile(file, &error) == GIF_ERROR) Fail(GifErrorString(error));
+    // What giflib wrote last is the trailer, which the file ends with already.
+    unwritten.clear();
+    if (close(fd) != 0) Fail(std::strerror(errno));
     // A file that could not be written whole is no recording: it goes, and the log says why.
     if (!failure.empty()) std::remove(path.c_str());
 }

@@ -3,7 +3,7 @@
 // One animated GIF being written: frames of the window go in as the game draws them and come out
 // in the file as giflib encodes them, on a thread of its own where the platform has threads, so
 // the game's frames never wait for the encoder. Nothing is kept but the frame before, to send
-// only what changed.
+// only what changed. The file on disk is a whole GIF after every image.
 
 #include <condition_variable>
 #include <deque>
@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+struct GifFileType;
 
 class GifRecorder
 {
@@ -59,6 +61,9 @@ private:
     void Recycle(unsigned char *pixels);
     void Close();
     void Fail(const std::string &why);
+    static int Collect(GifFileType *file, const unsigned char *bytes, int length);
+    bool WriteAt(long long offset, const unsigned char *bytes, size_t length);
+    void WriteThrough();
 
     std::string path;
     int width, height;
@@ -66,8 +71,11 @@ private:
     int framesAdded = 0, imagesAdded = 0;
 
     // The encoder's side: only its thread touches these once the thread runs.
-    void *gif = nullptr;               // GifFileType
-    unsigned char *previous = nullptr; // the frame before, one of the buffers
+    void *gif = nullptr; // GifFileType
+    int fd = -1;
+    std::vector<unsigned char> unwritten; // what giflib made since the file was last written
+    long long trailerAt = -1;             // where the file's last byte, its trailer, is
+    unsigned char *previous = nullptr;    // the frame before, one of the buffers
     std::vector<unsigned char> indices;
     long long framesEncoded = 0;
     long long centisecondsWritten = 0;
