@@ -85,53 +85,41 @@ static int CreateCaptureFile(const char *name, const char *extension, std::strin
     return -1;
 }
 
-// The drawn frame, RGBA rows from the top; freed with RL_FREE.
-static unsigned char *ReadFrame()
-{
-    rlDrawRenderBatchActive();
-    return rlReadScreenPixels(GetScreenWidth(), GetScreenHeight());
-}
-
+// Only reading the frame back is left in the frame; the encoding and writing go to the
+// platform's encoder, which reports each file when it is done.
 static void SaveScreenshot()
 {
     std::string path;
     int fd = CreateCaptureFile("screenshot", "png", &path);
     if (fd < 0) return;
 
-    Image frame = { ReadFrame(), GetScreenWidth(), GetScreenHeight(), 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };
-    int size = 0;
-    unsigned char *png = ExportImageToMemory(frame, ".png", &size);
-    UnloadImage(frame);
+    Screenshot shot{ fd, path, GetScreenWidth(), GetScreenHeight(), FramesReadAsBgra(), {} };
+    shot.pixels.resize((size_t)shot.width * shot.height * 4);
+    rlDrawRenderBatchActive();
+    glReadPixels(0, 0, shot.width, shot.height, shot.bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                 shot.pixels.data());
+    if (EncodeScreenshot(shot)) return;
 
-    bool written = png != nullptr && size > 0;
-    const char *why = "the picture could not be encoded";
-    for (int offset = 0; written && offset < size;)
+    close(fd);
+    std::remove(path.c_str());
+    TraceLog(LOG_WARNING,
+             "SYSTEM: [%s] Screenshot could not be saved: the screenshots before are still being saved",
+             path.c_str());
+}
+
+// Logs the outcome of the screenshots whose files are complete.
+static void ReportFinishedScreenshots()
+{
+    for (const ScreenshotOutcome &done : EncodedScreenshots())
     {
-        ssize_t n = write(fd, png + offset, size - offset);
-        if (n <= 0)
+        if (done.failure.empty())
         {
-            written = false;
-            why = std::strerror(errno);
+            TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", done.path.c_str());
+            CaptureSaved(done.path);
         }
         else
-            offset += (int)n;
-    }
-    if (close(fd) != 0 && written)
-    {
-        written = false;
-        why = std::strerror(errno);
-    }
-    MemFree(png);
-
-    if (written)
-    {
-        TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", path.c_str());
-        CaptureSaved(path);
-    }
-    else
-    {
-        std::remove(path.c_str());
-        TraceLog(LOG_WARNING, "SYSTEM: [%s] Screenshot could not be saved: %s", path.c_str(), why);
+            TraceLog(LOG_WARNING, "SYSTEM: [%s] Screenshot could not be saved: %s", done.path.c_str(),
+                     done.failure.c_str());
     }
 }
 
@@ -213,6 +201,7 @@ static void DrawRecordingMark()
 
 void CaptureDrawnFrame()
 {
+    ReportFinishedScreenshots();
     ReportFinishedRecordings();
 
     if (screenshotAsked)
@@ -245,6 +234,8 @@ void CaptureDrawnFrame()
 
 void FinishCaptures()
 {
+    FinishScreenshots();
+    ReportFinishedScreenshots();
     if (recording) StopRecording();
     for (std::unique_ptr<GifRecorder> &done : closing)
         while (!done->Done())

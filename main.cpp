@@ -2,6 +2,7 @@
 #include "game.h"
 #include "logo.h"
 #include "menu.h"
+#include "platform.h"
 #include "scoreboard.h"
 #include "window.h"
 
@@ -32,10 +33,19 @@ int main()
 
         SetTargetFPS(60);
         OpenGameWindow(screenWidth, screenHeight, "Zephlit");
+        WatchForEndRequests();
 
-        // The window's close request is never read: only the menu and the pause screen end the run.
+        // The window's close request is never read: only the menu and the pause screen end the
+        // run, and a request from outside (the terminal closed, the session ending), which ends
+        // it the same way, so that captures are finished and the status is 0.
         while (!menuManager->gameExit)
         {
+            if (const char *request = EndRequested())
+            {
+                TraceLog(LOG_INFO, "SYSTEM: %s received: the game ends", request);
+                menuManager->gameExit = true;
+                continue;
+            }
             Scene scene = menuManager->scene;
             if (menuManager->lastSce != scene)
             {

@@ -4,7 +4,10 @@
 // browser. Each has one implementation, platform/<name>/platform.cpp; the scenes, the button and
 // the bird never see any of it.
 
+#include "screenshot.h"
+
 #include <string>
+#include <vector>
 
 // The folder the capture keys (F12, Ctrl+F12) write to.
 std::string CaptureFolder();
@@ -22,3 +25,22 @@ bool EncoderHasThread();
 // Whether the window's pixels read back fastest blue first (BGRA) rather than red first. Desktop
 // OpenGL keeps the window so and reads it back as it is; WebGL reads back RGBA alone.
 bool FramesReadAsBgra();
+
+// Screenshots are encoded into their files away from the frame they were asked in: on a thread
+// on the desktop, by the browser's own image encoder in the browser. Hands one over, or returns
+// false, leaving it as it is, while so many wait that there is no room for it.
+bool EncodeScreenshot(Screenshot &shot);
+
+// The screenshots finished since the last call, in the order they were handed over.
+std::vector<ScreenshotOutcome> EncodedScreenshots();
+
+// Waits until every screenshot handed over is finished.
+void FinishScreenshots();
+
+// From here on a request from outside to end the game (SIGTERM, SIGINT from Ctrl+C in the
+// terminal, SIGHUP when the terminal closes or the player logs out) is noted rather than
+// ending the process on the spot.
+void WatchForEndRequests();
+
+// The name of the request to end the game that has come, or nullptr while none has.
+const char *EndRequested();

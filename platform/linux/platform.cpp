@@ -1,12 +1,14 @@
-// The Linux desktop. Frames need no hand-back and the encoder has a thread. Captures go to the
+// The Linux desktop. Frames need no hand-back and the encoders have threads. Captures go to the
 // working directory, except for the installed game: started from its desktop entry it runs in
 // its data folder, <prefix>/share/zephlit, which players cannot write to, so its captures go to
 // the player's pictures folder instead.
 
 #include "../../platform.h"
+#include "../../screenshot_writer.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
@@ -91,4 +93,57 @@ bool EncoderHasThread()
 bool FramesReadAsBgra()
 {
     return true;
+}
+
+static ScreenshotWriter screenshots;
+
+bool EncodeScreenshot(Screenshot &shot)
+{
+    return screenshots.Add(shot);
+}
+
+std::vector<ScreenshotOutcome> EncodedScreenshots()
+{
+    return screenshots.Finished();
+}
+
+void FinishScreenshots()
+{
+    screenshots.Wait();
+}
+
+static volatile sig_atomic_t endSignal = 0;
+
+static void NoteEndRequest(int signal)
+{
+    endSignal = signal;
+}
+
+void WatchForEndRequests()
+{
+    struct sigaction action = {};
+    action.sa_handler = NoteEndRequest;
+    sigemptyset(&action.sa_mask);
+    // The loop looks at the note once a frame; calls the signal lands in go on as they were.
+    action.sa_flags = SA_RESTART;
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+    {
+        // A signal ignored from the start stays ignored: nohup's SIGHUP, or SIGINT for a game
+        // started in the background by a shell, is meant to leave the game running.
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+const char *EndRequested()
+{
+    switch (endSignal)
+    {
+    case 0: return nullptr;
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
 }

@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #include <raylib.h>
 
+#include <unistd.h>
+
 // The page's side of each call below is JavaScript, kept out of clang-format's reach.
 
 // The game is made for 60 frames per second: its gravity and jumps are counted in frames.
@@ -82,6 +84,83 @@ EM_JS(void, OfferDownload, (const char *path), {
 });
 // clang-format on
 
+// Screenshots waiting for the browser's encoder, each the whole canvas (4.3 MB at 1200x900).
+static const int maxWaitingScreenshots = 8;
+
+// Takes a copy of the frame's pixels (RGBA, rows from the bottom, as WebGL reads them) and
+// queues its encoding as a PNG into the file at `path`, after the screenshots before it. The
+// rows are turned and made opaque in a later turn of the browser's event loop, between frames;
+// the PNG is made by the browser's encoder (OffscreenCanvas.convertToBlob, or a canvas's
+// toBlob), off the page's thread.
+// clang-format off
+EM_JS(void, QueuePngEncode, (const char *path, const unsigned char *pixels, int width, int height), {
+    const name = UTF8ToString(path);
+    const frame = HEAPU8.slice(pixels, pixels + width * height * 4);
+    Module.zephlitShotsWaiting = (Module.zephlitShotsWaiting || 0) + 1;
+    Module.zephlitShotsDone = Module.zephlitShotsDone || [];
+    const encode = async () => {
+        await new Promise(resolve => setTimeout(resolve, 0));
+        const image = new ImageData(width, height);
+        const stride = width * 4;
+        for (let y = 0; y < height; y++)
+            image.data.set(frame.subarray((height - 1 - y) * stride, (height - y) * stride), y * stride);
+        const words = new Uint32Array(image.data.buffer);
+        for (let i = 0; i < words.length; i++)
+            words[i] |= 0xff000000;
+        let blob;
+        if (typeof OffscreenCanvas !== "undefined" && OffscreenCanvas.prototype.convertToBlob)
+        {
+            const canvas = new OffscreenCanvas(width, height);
+            canvas.getContext("2d").putImageData(image, 0, 0);
+            blob = await canvas.convertToBlob({ type: "image/png" });
+        }
+        else
+        {
+            const canvas = document.createElement("canvas");
+            canvas.width = width;
+            canvas.height = height;
+            canvas.getContext("2d").putImageData(image, 0, 0);
+            blob = await new Promise(resolve => canvas.toBlob(resolve, "image/png"));
+        }
+        if (!blob) throw new Error("the browser could not encode the picture");
+        FS.writeFile(name, new Uint8Array(await blob.arrayBuffer()));
+    };
+    const after = Module.zephlitShotChain || Promise.resolve();
+    Module.zephlitShotChain = after.then(encode).then(() => "", error => {
+        try { FS.unlink(name); } catch (e) {}
+        return String(error && error.message || error) || "the picture could not be encoded";
+    }).then(failure => {
+        Module.zephlitShotsWaiting--;
+        Module.zephlitShotsDone.push({ path: name, failure: failure });
+    });
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, ScreenshotsWaiting, (), {
+    return Module.zephlitShotsWaiting || 0;
+});
+// clang-format on
+
+// Takes the oldest finished screenshot's path and failure (empty when saved); 0 when none.
+// clang-format off
+EM_JS(int, TakeEncodedScreenshot, (char *path, int pathSize, char *failure, int failureSize), {
+    const done = Module.zephlitShotsDone;
+    if (!done || done.length === 0) return 0;
+    const shot = done.shift();
+    stringToUTF8(shot.path, path, pathSize);
+    stringToUTF8(shot.failure, failure, failureSize);
+    return 1;
+});
+// clang-format on
+
+// Lets the browser run until every screenshot queued is encoded.
+// clang-format off
+EM_ASYNC_JS(void, WaitForScreenshots, (), {
+    await (Module.zephlitShotChain || Promise.resolve());
+});
+// clang-format on
+
 std::string CaptureFolder()
 {
     // The working directory of emscripten's in-memory file system; the files stay there for the
@@ -118,4 +197,36 @@ bool FramesReadAsBgra()
 {
     // WebGL reads pixels back as RGBA only.
     return false;
+}
+
+bool EncodeScreenshot(Screenshot &shot)
+{
+    if (ScreenshotsWaiting() >= maxWaitingScreenshots) return false;
+    // The browser writes the file by its name once the picture is encoded.
+    close(shot.fd);
+    QueuePngEncode(shot.path.c_str(), shot.pixels.data(), shot.width, shot.height);
+    shot.pixels = std::vector<unsigned char>();
+    return true;
+}
+
+std::vector<ScreenshotOutcome> EncodedScreenshots()
+{
+    std::vector<ScreenshotOutcome> done;
+    char path[512], failure[512];
+    while (TakeEncodedScreenshot(path, sizeof path, failure, sizeof failure))
+        done.push_back(ScreenshotOutcome{ path, failure });
+    return done;
+}
+
+void FinishScreenshots()
+{
+    WaitForScreenshots();
+}
+
+// A page has no signals; closing its tab ends it at once, as it does any page.
+void WatchForEndRequests() {}
+
+const char *EndRequested()
+{
+    return nullptr;
 }

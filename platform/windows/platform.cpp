@@ -4,6 +4,9 @@
 // players cannot write to, is the one that needs a pictures folder instead.
 
 #include "../../platform.h"
+#include "../../screenshot_writer.h"
+
+#include <csignal>
 
 std::string CaptureFolder()
 {
@@ -26,4 +29,48 @@ bool EncoderHasThread()
 bool FramesReadAsBgra()
 {
     return true;
+}
+
+static ScreenshotWriter screenshots;
+
+bool EncodeScreenshot(Screenshot &shot)
+{
+    return screenshots.Add(shot);
+}
+
+std::vector<ScreenshotOutcome> EncodedScreenshots()
+{
+    return screenshots.Finished();
+}
+
+void FinishScreenshots()
+{
+    screenshots.Wait();
+}
+
+static volatile sig_atomic_t endSignal = 0;
+
+static void NoteEndRequest(int signal)
+{
+    endSignal = signal;
+}
+
+// Ctrl+C and Ctrl+Break in a console the game was started from arrive as SIGINT and SIGBREAK;
+// SIGTERM as the C runtime raises it.
+void WatchForEndRequests()
+{
+    for (int signal : { SIGTERM, SIGINT, SIGBREAK })
+        if (std::signal(signal, NoteEndRequest) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
+
+const char *EndRequested()
+{
+    switch (endSignal)
+    {
+    case 0: return nullptr;
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGBREAK: return "SIGBREAK";
+    default: return "a signal";
+    }
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+// A screenshot between the frame it was asked in and its file.
+
+#include <string>
+#include <vector>
+
+// A frame read back from the window, and the file it goes into.
+struct Screenshot
+{
+    int fd;           // a new empty file, closed once written
+    std::string path; // the file's name, for the log
+    int width, height;
+    bool bgra;                         // blue first, as desktop OpenGL reads the window
+    std::vector<unsigned char> pixels; // four bytes a pixel, rows from the bottom
+};
+
+// A screenshot whose file is complete, or removed again after a failure.
+struct ScreenshotOutcome
+{
+    std::string path;
+    std::string failure; // empty when saved
+};

@@ -1,0 +1,115 @@
+#include "screenshot_writer.h"
+
+#include <raylib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+// Frames waiting for the encoder, each the whole window (4.3 MB at 1200x900). A player's burst
+// of presses fits; a key held down on a machine too slow to keep up is refused past this.
+static const size_t maxWaitingScreenshots = 8;
+
+ScreenshotWriter::~ScreenshotWriter()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = true;
+    }
+    wake.notify_one();
+    if (worker.joinable()) worker.join();
+}
+
+bool ScreenshotWriter::Add(Screenshot &shot)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (queue.size() >= maxWaitingScreenshots) return false;
+        queue.push_back(std::move(shot));
+    }
+    if (!worker.joinable()) worker = std::thread(&ScreenshotWriter::Run, this);
+    wake.notify_one();
+    return true;
+}
+
+std::vector<ScreenshotOutcome> ScreenshotWriter::Finished()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    std::vector<ScreenshotOutcome> done;
+    done.swap(finished);
+    return done;
+}
+
+void ScreenshotWriter::Wait()
+{
+    std::unique_lock<std::mutex> hold(lock);
+    idle.wait(hold, [this] {
+        return queue.empty() && !busy;
+    });
+}
+
+void ScreenshotWriter::Run()
+{
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;)
+    {
+        wake.wait(hold, [this] {
+            return !queue.empty() || stopping;
+        });
+        if (queue.empty()) return;
+        Screenshot shot = std::move(queue.front());
+        queue.pop_front();
+        busy = true;
+        hold.unlock();
+        std::string failure = WriteScreenshot(shot);
+        hold.lock();
+        finished.push_back(ScreenshotOutcome{ shot.path, failure });
+        busy = false;
+        if (queue.empty()) idle.notify_all();
+    }
+}
+
+// OpenGL's rows run from the bottom; a PNG's from the top, red first, and opaque: the window's
+// alpha is whatever the drawing left there.
+static void ToPngOrder(Screenshot &shot)
+{
+    const size_t stride = (size_t)shot.width * 4;
+    std::vector<unsigned char> rows(shot.pixels.size());
+    for (int y = 0; y < shot.height; y++)
+    {
+        const unsigned char *from = shot.pixels.data() + (size_t)(shot.height - 1 - y) * stride;
+        unsigned char *to = rows.data() + (size_t)y * stride;
+        for (int x = 0; x < shot.width; x++, from += 4, to += 4)
+        {
+            to[0] = shot.bgra ? from[2] : from[0];
+            to[1] = from[1];
+            to[2] = shot.bgra ? from[0] : from[2];
+            to[3] = 255;
+        }
+    }
+    shot.pixels.swap(rows);
+}
+
+std::string WriteScreenshot(Screenshot &shot)
+{
+    ToPngOrder(shot);
+    Image frame = { shot.pixels.data(), shot.width, shot.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };
+    int size = 0;
+    unsigned char *png = ExportImageToMemory(frame, ".png", &size);
+    shot.pixels = std::vector<unsigned char>();
+
+    std::string failure = png != nullptr && size > 0 ? "" : "the picture could not be encoded";
+    for (int offset = 0; failure.empty() && offset < size;)
+    {
+        ssize_t n = write(shot.fd, png + offset, size - offset);
+        if (n <= 0)
+            failure = std::strerror(errno);
+        else
+            offset += (int)n;
+    }
+    if (close(shot.fd) != 0 && failure.empty()) failure = std::strerror(errno);
+    MemFree(png);
+    if (!failure.empty()) std::remove(shot.path.c_str());
+    return failure;
+}
