@@ -6,7 +6,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -30,6 +33,7 @@ struct Recording
     int width = 0, height = 0;
     std::vector<std::vector<unsigned char>> images;
     std::vector<int> delays; // centiseconds
+    int loops = -1;          // the NETSCAPE2.0 block's loop count, 0 for forever; -1 without one
     int TotalDelay() const
     {
         int sum = 0;
@@ -72,6 +76,15 @@ Recording ReadGif(const std::string &path)
                 p[1] = c.Green;
                 p[2] = c.Blue;
             }
+        // giflib hands the blocks before an image to that image: the loop count comes first.
+        for (int b = 0; b + 1 < image.ExtensionBlockCount; b++)
+        {
+            const ExtensionBlock &app = image.ExtensionBlocks[b];
+            const ExtensionBlock &data = image.ExtensionBlocks[b + 1];
+            if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+                std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount == 3 && data.Bytes[0] == 1)
+                r.loops = data.Bytes[1] | data.Bytes[2] << 8;
+        }
         GraphicsControlBlock control;
         DGifSavedExtensionToGCB(gif, i, &control);
         r.delays.push_back(control.DelayTime);
@@ -106,6 +119,41 @@ std::vector<unsigned char> OutsideMark(const Recording &r, size_t image)
             Rgb c = r.Pixel(image, x, y);
             out.insert(out.end(), { (unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b });
         }
+    return out;
+}
+
+// The whole frame, RGB rows from the top.
+std::vector<unsigned char> Whole(Frame &f)
+{
+    std::vector<unsigned char> out;
+    out.reserve((size_t)f.Width() * f.Height() * 3);
+    for (int y = 0; y < f.Height(); y++)
+        for (int x = 0; x < f.Width(); x++)
+        {
+            Rgb c = f.Pixel(x, y);
+            out.insert(out.end(), { (unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b });
+        }
+    return out;
+}
+
+// A screenshot's file, read with raylib, as RGB rows from the top; empty when unreadable.
+// `opaque` tells whether every pixel's alpha is 255.
+std::vector<unsigned char> ReadPng(const std::string &path, bool *opaque = nullptr)
+{
+    Image image = LoadImage(path.c_str());
+    std::vector<unsigned char> out;
+    if (image.data != nullptr && image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8)
+    {
+        const unsigned char *p = (const unsigned char *)image.data;
+        bool allOpaque = true;
+        for (int i = 0; i < image.width * image.height; i++, p += 4)
+        {
+            out.insert(out.end(), { p[0], p[1], p[2] });
+            allOpaque = allOpaque && p[3] == 255;
+        }
+        if (opaque != nullptr) *opaque = allOpaque;
+    }
+    UnloadImage(image);
     return out;
 }
 
@@ -391,3 +439,127 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Unwritable> &info) {
         return std::string(info.param.name);
     });
+
+// A screenshot only reads the frame back in the frame it is asked in: the frames keep coming on
+// time while the file is encoded and written, and the file is that frame, pixel for pixel.
+TEST(Capture, ScreenshotInPlayCostsNoFrameAndIsTheFrameAskedIn)
+{
+    // The bird is falling faster each frame here, so every frame differs from the next.
+    const int pressFrame = 30, shotFrame = pressFrame + 1, watchedFrames = 30;
+    const double frameTimeMs = 25.0; // a frame at 60 a second, with room for the machine's jitter
+    std::map<int, std::vector<unsigned char>> frames;
+    std::vector<double> intervalsMs; // to each frame from the one before, from the screenshot's frame on
+    std::chrono::steady_clock::time_point last;
+    std::vector<unsigned char> shot;
+    bool opaque = false;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame;
+            auto now = std::chrono::steady_clock::now();
+            if (n >= shotFrame && n < shotFrame + watchedFrames)
+                intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            if (n == pressFrame) PressCapture(f, false);
+            if (n == pressFrame + 2) ReleaseCapture(f);
+            if (n >= pressFrame && n <= shotFrame + 1) frames[n] = Whole(f);
+            if (n == shotFrame + watchedFrames) f.Quit();
+            last = std::chrono::steady_clock::now(); // reading the frame above is the test's cost
+        },
+        3000,
+        [&](const std::string &folder) {
+            shot = ReadPng(folder + "/screenshot000.png", &opaque);
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_EQ(shot.size(), (size_t)1200 * 900 * 3) << log.output;
+    EXPECT_TRUE(shot == frames[shotFrame]) << "the screenshot is not the frame it was asked in";
+    EXPECT_FALSE(shot == frames[shotFrame - 1]);
+    EXPECT_FALSE(shot == frames[shotFrame + 1]);
+    EXPECT_TRUE(opaque);
+    ASSERT_EQ(intervalsMs.size(), (size_t)watchedFrames);
+    for (size_t i = 0; i < intervalsMs.size(); i++)
+        EXPECT_LE(intervalsMs[i], frameTimeMs) << "frame " << shotFrame + i << ", from the screenshot's on";
+    EXPECT_NE(log.output.find("INFO: SYSTEM: [screenshot000.png] Screenshot taken successfully"),
+              std::string::npos);
+}
+
+// Presses in quick succession each give their own file, numbered in the order of the presses,
+// each the frame it was asked in.
+TEST(Capture, BurstOfScreenshotsGivesAFileForEachInOrder)
+{
+    const int presses = 6, firstPress = 20, pressEvery = 3;
+    std::vector<std::vector<unsigned char>> asked; // the frame each press was taken in
+    std::vector<std::vector<unsigned char>> shots;
+    bool extraShot = true;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame - firstPress;
+            if (n >= 0 && n < presses * pressEvery)
+            {
+                if (n % pressEvery == 0) PressCapture(f, false);
+                if (n % pressEvery == 1) asked.push_back(Whole(f));
+                if (n % pressEvery == 2) ReleaseCapture(f);
+            }
+            if (n == presses * pressEvery) f.Quit();
+        },
+        3000,
+        [&](const std::string &folder) {
+            for (int i = 0; i < presses; i++)
+                shots.push_back(ReadPng(folder + "/screenshot00" + std::to_string(i) + ".png"));
+            extraShot = Exists(folder + "/screenshot00" + std::to_string(presses) + ".png");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_EQ(asked.size(), (size_t)presses);
+    for (int i = 0; i < presses; i++)
+    {
+        EXPECT_TRUE(shots[i] == asked[i])
+            << "screenshot00" << i << ".png is not press " << i + 1 << "'s frame";
+        std::string line =
+            "INFO: SYSTEM: [screenshot00" + std::to_string(i) + ".png] Screenshot taken successfully";
+        EXPECT_NE(log.output.find(line), std::string::npos) << log.output;
+        if (i > 0)
+        {
+            std::string before = "[screenshot00" + std::to_string(i - 1) + ".png] Screenshot taken";
+            EXPECT_LT(log.output.find(before), log.output.find(line)) << "logged out of order";
+        }
+    }
+    EXPECT_FALSE(extraShot);
+    EXPECT_EQ(Occurrences(log.output, "Screenshot taken successfully"), presses);
+}
+
+// A shared recording loops forever, and each image is shown for its own frames: two game
+// frames are 3.33 hundredths of a second, which the delays follow image by image (3, 4, 3, ...),
+// not only in their total.
+TEST(Capture, RecordingLoopsForeverAndEachImageLastsItsOwnFrames)
+{
+    const int pressFrame = 10, stopFrame = 70;
+    Recording gif;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            int n = f.sceneFrame;
+            if (n == pressFrame || n == stopFrame) PressCapture(f, true);
+            if (n == pressFrame + 2 || n == stopFrame + 2) ReleaseCapture(f);
+            if (n == stopFrame + 10) f.Quit();
+        },
+        3000,
+        [&](const std::string &folder) {
+            gif = ReadGif(folder + "/screenrec000.gif");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_TRUE(gif.read) << log.output;
+    EXPECT_EQ(gif.loops, 0);
+    ASSERT_EQ(gif.images.size(), (size_t)(stopFrame - pressFrame) / 2);
+    for (size_t i = 0; i < gif.images.size(); i++)
+    {
+        // Image i ends at game frame 2(i+1): at round(2(i+1) * 100 / 60) hundredths.
+        int end = (int)std::lround(2.0 * (i + 1) * 100.0 / 60.0);
+        int start = (int)std::lround(2.0 * i * 100.0 / 60.0);
+        EXPECT_EQ(gif.delays[i], end - start) << "image " << i;
+    }
+}
