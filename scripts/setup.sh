@@ -20,7 +20,7 @@ SYSTEM_PACKAGES=(
 # What the test command needs besides: GoogleTest, a virtual X server with real input, and the
 # tools the tests look at the game with.
 TEST_PACKAGES=(
-    libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick
+    libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick python3-pil
 )
 
 # Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.
