@@ -100,11 +100,10 @@ static void SaveScreenshot()
                  shot.pixels.data());
     if (EncodeScreenshot(shot)) return;
 
+    // The file goes again, so the next screenshot takes its number.
     close(fd);
     std::remove(path.c_str());
-    TraceLog(LOG_WARNING,
-             "SYSTEM: [%s] Screenshot could not be saved: the screenshots before are still being saved",
-             path.c_str());
+    TraceLog(LOG_WARNING, "SYSTEM: Screenshot not taken: the screenshots before it are still being saved");
 }
 
 // Logs the outcome of the screenshots whose files are complete.

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <sys/resource.h>
@@ -155,6 +157,11 @@ std::vector<unsigned char> ReadPng(const std::string &path, bool *opaque = nullp
     }
     UnloadImage(image);
     return out;
+}
+
+size_t Digest(const std::vector<unsigned char> &pixels)
+{
+    return std::hash<std::string>()(std::string(pixels.begin(), pixels.end()));
 }
 
 void PressCapture(Frame &f, bool control)
@@ -529,6 +536,58 @@ TEST(Capture, BurstOfScreenshotsGivesAFileForEachInOrder)
     }
     EXPECT_FALSE(extraShot);
     EXPECT_EQ(Occurrences(log.output, "Screenshot taken successfully"), presses);
+}
+
+// Far more presses than the encoder keeps up with: each press gives its file, in order, or is
+// refused with a warning; frames never pile up waiting (how many are refused depends on the
+// machine's speed).
+TEST(Capture, ScreenshotsPastTheEncodersRoomAreRefusedWithAWarning)
+{
+    const int presses = 40, firstPress = 20, pressEvery = 3;
+    std::vector<size_t> asked; // a digest of the frame each press was taken in
+    std::vector<size_t> shots;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame - firstPress;
+            if (n >= 0 && n < presses * pressEvery)
+            {
+                if (n % pressEvery == 0) PressCapture(f, false);
+                if (n % pressEvery == 1) asked.push_back(Digest(Whole(f)));
+                if (n % pressEvery == 2) ReleaseCapture(f);
+            }
+            // The bird is kept in the air, so that every frame differs.
+            if (f.sceneFrame % 20 == 0) f.TapKey(KEY_UP);
+            if (n == presses * pressEvery) f.Quit();
+        },
+        3000,
+        [&](const std::string &folder) {
+            for (int i = 0; i <= presses; i++)
+            {
+                char name[32];
+                std::snprintf(name, sizeof name, "/screenshot%03d.png", i);
+                if (Exists(folder + name)) shots.push_back(Digest(ReadPng(folder + name)));
+            }
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    int saved = Occurrences(log.output, "Screenshot taken successfully");
+    int refused =
+        Occurrences(log.output, "WARNING: SYSTEM: Screenshot not taken: the screenshots before it are still "
+                                "being saved");
+    std::cout << saved << " saved, " << refused << " refused\n";
+    EXPECT_EQ(saved + refused, presses);
+    ASSERT_EQ(shots.size(), (size_t)saved);
+    // The files are the frames of the presses that were taken, in the order of the presses.
+    size_t next = 0;
+    for (size_t shot : shots)
+    {
+        while (next < asked.size() && asked[next] != shot)
+            next++;
+        EXPECT_LT(next, asked.size()) << "a screenshot is no press's frame, or out of order";
+        next++;
+    }
 }
 
 // A shared recording loops forever, and each image is shown for its own frames: two game
