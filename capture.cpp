@@ -94,10 +94,10 @@ static void SaveScreenshot()
     if (fd < 0) return;
 
     Screenshot shot{ fd, path, GetScreenWidth(), GetScreenHeight(), FramesReadAsBgra(), {} };
-    shot.pixels.resize((size_t)shot.width * shot.height * 4);
+    shot.pixels.reset(new unsigned char[(size_t)shot.width * shot.height * 4]);
     rlDrawRenderBatchActive();
     glReadPixels(0, 0, shot.width, shot.height, shot.bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
-                 shot.pixels.data());
+                 shot.pixels.get());
     if (EncodeScreenshot(shot)) return;
 
     // The file goes again, so the next screenshot takes its number.

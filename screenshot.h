@@ -2,8 +2,8 @@
 
 // A screenshot between the frame it was asked in and its file.
 
+#include <memory>
 #include <string>
-#include <vector>
 
 // A frame read back from the window, and the file it goes into.
 struct Screenshot
@@ -11,8 +11,10 @@ struct Screenshot
     int fd;           // a new empty file, closed once written
     std::string path; // the file's name, for the log
     int width, height;
-    bool bgra;                         // blue first, as desktop OpenGL reads the window
-    std::vector<unsigned char> pixels; // four bytes a pixel, rows from the bottom
+    bool bgra; // blue first, as desktop OpenGL reads the window
+    // Four bytes a pixel, rows from the bottom. Left uninitialised until read into: clearing
+    // 4.3 MB would cost the frame more than the read-back.
+    std::unique_ptr<unsigned char[]> pixels;
 };
 
 // A screenshot whose file is complete, or removed again after a failure.

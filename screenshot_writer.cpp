@@ -75,11 +75,11 @@ void ScreenshotWriter::Run()
 static void ToPngOrder(Screenshot &shot)
 {
     const size_t stride = (size_t)shot.width * 4;
-    std::vector<unsigned char> rows(shot.pixels.size());
+    std::unique_ptr<unsigned char[]> rows(new unsigned char[stride * shot.height]);
     for (int y = 0; y < shot.height; y++)
     {
-        const unsigned char *from = shot.pixels.data() + (size_t)(shot.height - 1 - y) * stride;
-        unsigned char *to = rows.data() + (size_t)y * stride;
+        const unsigned char *from = shot.pixels.get() + (size_t)(shot.height - 1 - y) * stride;
+        unsigned char *to = rows.get() + (size_t)y * stride;
         for (int x = 0; x < shot.width; x++, from += 4, to += 4)
         {
             to[0] = shot.bgra ? from[2] : from[0];
@@ -94,10 +94,10 @@ static void ToPngOrder(Screenshot &shot)
 std::string WriteScreenshot(Screenshot &shot)
 {
     ToPngOrder(shot);
-    Image frame = { shot.pixels.data(), shot.width, shot.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };
+    Image frame = { shot.pixels.get(), shot.width, shot.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };
     int size = 0;
     unsigned char *png = ExportImageToMemory(frame, ".png", &size);
-    shot.pixels = std::vector<unsigned char>();
+    shot.pixels.reset();
 
     std::string failure = png != nullptr && size > 0 ? "" : "the picture could not be encoded";
     for (int offset = 0; failure.empty() && offset < size;)

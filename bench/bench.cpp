@@ -7,6 +7,8 @@
 //   zephlit_bench desktop RUNS GAME SAME FLOOR    the game, the same-frame loop, the one-text floor
 //   zephlit_bench recording RUNS GAME             the game recording with Ctrl+F12, and not
 //   zephlit_bench instructions GAME SAME          instructions per frame under callgrind
+//   zephlit_bench screenshots RUNS GAME           the game with ten F12 presses in the menu and
+//                                                 ten in play, and without
 //
 // A first argument PREFIX="CMD ..." runs each program through CMD. Each program writes its frames
 // through the frame observer (frames.h). Run from the repository root (the game reads Assets/
@@ -50,6 +52,12 @@ const long memoryGoalKiB = 8 * 1024;
 const int longRunPhaseFrames = 1800;
 const double settledMs = 10000.0, windowMs = 10000.0;
 const long flatToleranceKiB = 1024;
+
+// The screenshot rows: ten F12 presses in the menu and ten in play (game_driver.cpp). A
+// screenshot costs no frame when the longest frame stays within 25 ms and the p99 within 1 ms
+// of the same scene without screenshots.
+const int screenshotsPressed = 20;
+const double screenshotP99ToleranceMs = 1.0;
 
 // The longest one run may take: the long recording run takes about 70 s.
 const int runDeadlineS = 300;
@@ -501,7 +509,8 @@ void ClearFolder(const std::string &folder, bool andFolder)
         while (dirent *entry = readdir(dir))
         {
             std::string name = entry->d_name;
-            if (name.rfind("screenrec", 0) == 0 || (andFolder && name == "Assets"))
+            if (name.rfind("screenrec", 0) == 0 || name.rfind("screenshot", 0) == 0 ||
+                (andFolder && name == "Assets"))
                 unlink((folder + "/" + name).c_str());
         }
         closedir(dir);
@@ -582,6 +591,73 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
     goals.Print(group);
     return 0;
 }
+// The files of one kind a run left in the folder.
+int CountFiles(const std::string &folder, const std::string &prefix)
+{
+    int n = 0;
+    if (DIR *dir = opendir(folder.c_str()))
+    {
+        while (dirent *entry = readdir(dir))
+            n += std::string(entry->d_name).rfind(prefix, 0) == 0;
+        closedir(dir);
+    }
+    return n;
+}
+
+// The menu and the play scene with ten F12 presses each, against the same scenes without.
+int ScreenshotGroup(const std::string &group, int runs, const std::vector<std::string> &prefix,
+                    const char *path)
+{
+    std::string folder = RecordingFolder();
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "no working folder for the screenshots\n");
+        return 1;
+    }
+    Program shooting{ "F12 x10", {}, { { "ZEPHLIT_BENCH_SCREENSHOTS", "1" } }, folder, {} };
+    Program plain{ "no F12", {}, {}, folder, {} };
+    CommandFor(shooting, prefix, path);
+    CommandFor(plain, prefix, path);
+    MachineTimes machine = MachineTimes::Now();
+    bool ran = WarmUp({ &shooting, &plain });
+    ClearFolder(folder, false);
+    std::vector<double> saved;
+    for (int run = 0; run < runs && ran; run++)
+    {
+        ran = RunAlternately({ &shooting, &plain }, 1);
+        saved.push_back(CountFiles(folder, "screenshot"));
+        ClearFolder(folder, false);
+    }
+    ClearFolder(folder, true);
+    if (!ran) return 1;
+
+    Worst w = PrintScenes(group, { &shooting, &plain }, plain, { phaseMenu, phasePlay });
+    double p99Over = 0;
+    const char *p99Scene = "";
+    for (int ph : { phaseMenu, phasePlay })
+    {
+        double over = PacingOf(shooting, ph).p99 - PacingOf(plain, ph).p99;
+        if (over > p99Over || p99Scene[0] == '\0')
+        {
+            p99Over = over;
+            p99Scene = sceneNames[ph];
+        }
+    }
+    Spread files = SpreadOf(saved);
+    std::printf("%-9s screenshots saved per run: %.0f (%.0f-%.0f) of %d presses\n", group.c_str(),
+                files.median, files.low, files.high, screenshotsPressed);
+    PrintMachine(group, machine);
+
+    Goals goals;
+    goals.Judge(files.low == screenshotsPressed, "a file for every press",
+                Figure("fewest in a run %.0f", files.low));
+    goals.Judge(w.max <= lateMs, "no frame over 25 ms with F12", Figure("longest %.3f ms", w.max));
+    goals.Judge(p99Over <= screenshotP99ToleranceMs, "p99 within 1 ms of no F12 in menu and play",
+                Figure("worst %+.3f ms, %s", p99Over, p99Scene));
+    goals.Print(group);
+    return 0;
+}
+
 // The instructions per frame of each scene, counted by callgrind in 90 frames past the scene's
 // first 20 (frames.h): one number per program and scene that does not move with the machine's
 // load, for the comparison that the CPU times on a shared machine blur. The two programs run
@@ -704,9 +780,11 @@ int main(int argc, char **argv)
     if (what == "instructions" && argc == first + 3) return InstructionGroup("instr.", argv + first + 1);
     if (what == "recording" && runs > 0 && argc == first + 3)
         return RecordingGroup(what, runs, prefix, argv[first + 2]);
+    if (what == "screenshots" && runs > 0 && argc == first + 3)
+        return ScreenshotGroup(prefix.empty() ? "F12" : "wine F12", runs, prefix, argv[first + 2]);
     if (what != "recording" && what != "instructions" && runs > 0 && argc == first + 5)
         return SceneGroup(what, runs, prefix, argv + first + 2);
-    std::fprintf(stderr, "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | instructions GAME "
-                         "SAME | GROUP RUNS GAME SAME FLOOR\n");
+    std::fprintf(stderr, "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
+                         "GAME | instructions GAME SAME | GROUP RUNS GAME SAME FLOOR\n");
     return 2;
 }

@@ -2,7 +2,8 @@
 // the splash runs out, then so many frames of menu, play and pause, and ESC on the pause screen
 // ends it, as a player would. With ZEPHLIT_BENCH_RECORD set, Ctrl+F12 is pressed on the splash
 // as real keys (record_keys.h), so the game records from there to its end: the menu in one file,
-// and after the play scene's resize, play and pause in the next.
+// and after the play scene's resize, play and pause in the next. With ZEPHLIT_BENCH_SCREENSHOTS
+// set, F12 is pressed ten times in the menu and ten times in play, as real keys too.
 
 #include "../config.h"
 #include "drive.h"
@@ -19,8 +20,20 @@ namespace
 {
 bool paused = false;
 const bool recording = std::getenv("ZEPHLIT_BENCH_RECORD") != nullptr && CanPressRecordKeys();
+const bool screenshots = std::getenv("ZEPHLIT_BENCH_SCREENSHOTS") != nullptr && CanPressRecordKeys();
 // Held across a few frames: a press released within one frame is not seen.
 const int pressAtSplashFrame = 60, releaseAtSplashFrame = 66;
+// The screenshots: ten presses spread over a phase's 200 frames, each held for four.
+const int screenshotsPerPhase = 10, firstScreenshotFrame = 10, screenshotEvery = 18, screenshotHold = 4;
+
+void PressScreenshots(Phase phase, int frames)
+{
+    if (phase != phaseMenu && phase != phasePlay) return;
+    int n = frames - firstScreenshotFrame;
+    if (n < 0 || n >= screenshotsPerPhase * screenshotEvery) return;
+    if (n % screenshotEvery == 0) PressScreenshotKey(true);
+    if (n % screenshotEvery == screenshotHold) PressScreenshotKey(false);
+}
 
 Phase GamePhase()
 {
@@ -37,6 +50,7 @@ void Drive(Phase phase, int frames)
     if (DriveInput(phase, frames)) paused = true;
     if (recording && phase == phaseSplash && frames == pressAtSplashFrame) PressRecordKeys(true);
     if (recording && phase == phaseSplash && frames == releaseAtSplashFrame) PressRecordKeys(false);
+    if (screenshots) PressScreenshots(phase, frames);
 }
 } // namespace
 

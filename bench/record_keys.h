@@ -1,6 +1,9 @@
 #pragma once
 
-// Presses (or releases) Ctrl+F12 as real keys through the window system, for the recording rows.
+// Presses (or releases) the capture keys as real keys through the window system: Ctrl+F12 for
+// the recording rows, F12 for the screenshot rows. The game reads them from the window's key
+// events, which raylib's injected input never reaches.
 void PressRecordKeys(bool down);
-// Whether this build can: only the Linux one has the recording rows.
+void PressScreenshotKey(bool down);
+// Whether this build can.
 bool CanPressRecordKeys();

@@ -15,6 +15,12 @@ void PressRecordKeys(bool down)
     if (!down) xserver::Key(KEY_LEFT_CONTROL, false);
 }
 
+void PressScreenshotKey(bool down)
+{
+    if (!xserver::Attached()) xserver::Attach(*(unsigned long *)GetWindowHandle());
+    xserver::Key(KEY_F12, down);
+}
+
 bool CanPressRecordKeys()
 {
     return true;

@@ -50,6 +50,17 @@ recording_rows()
     "$bench" recording "$runs" build/bench/bench_game
 }
 
+# The menu and the play scene with ten F12 presses each (real key presses through the X server),
+# against the same scenes without.
+screenshot_rows()
+{
+    if [ ! -f capture.cpp ]; then
+        skipped F12 "the game has no F12 screenshots (capture.cpp)"
+        return
+    fi
+    "$bench" screenshots "$runs" build/bench/bench_game
+}
+
 # The web build in headless Chromium against a bare raylib web loop drawing the same, each page
 # built into build-web/ (the bare loop's in build-web/bench/).
 browser_rows()
@@ -92,6 +103,9 @@ wine_rows()
     wineserver -p
     "$bench" PREFIX=wine wine "$runs" build-windows/bench/bench_game.exe build-windows/bench/bench_same.exe \
         build-windows/bench/bench_bare.exe || true
+    # F12 pressed through Windows' own input queue.
+    "$bench" PREFIX=wine screenshots "$runs" build-windows/bench/bench_game.exe ||
+        skipped "wine F12" "a run failed (see the messages above)"
     wineserver -k
 }
 
@@ -101,6 +115,6 @@ echo "scene not recording; browser: the bare loop), median over the runs and its
 echo
 "$bench" header
 # A group that fails (a program that ends badly or hangs) says so, and the table goes on.
-for group in desktop_rows instruction_rows recording_rows browser_rows wine_rows; do
+for group in desktop_rows instruction_rows recording_rows screenshot_rows browser_rows wine_rows; do
     "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done

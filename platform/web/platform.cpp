@@ -204,8 +204,8 @@ bool EncodeScreenshot(Screenshot &shot)
     if (ScreenshotsWaiting() >= maxWaitingScreenshots) return false;
     // The browser writes the file by its name once the picture is encoded.
     close(shot.fd);
-    QueuePngEncode(shot.path.c_str(), shot.pixels.data(), shot.width, shot.height);
-    shot.pixels = std::vector<unsigned char>();
+    QueuePngEncode(shot.path.c_str(), shot.pixels.get(), shot.width, shot.height);
+    shot.pixels.reset();
     return true;
 }
 
