@@ -2,17 +2,24 @@
 drawing the same frames (bench/web_same.cpp), run alternately in a fresh browser each.
 
     python3 bench/browser.py BUILD_WEB RUNS
+    python3 bench/browser.py BUILD_WEB RUNS captures
 
 BUILD_WEB is build-web/, with the game's page at its root and the bare loop's in bench/. Each run
 loads the page, lets the splash run out, rests the pointer on "Game Start" and counts ten
 seconds of the menu, then clicks it and counts ten seconds of play. Frames are timed in the page
 as each is presented (the "framepresented" event both programs send); CPU time is that of all
 the browser's processes over the same ten seconds. Prints the rows in the columns of the
-benchmark's table, the group's other figures and its goals line."""
+benchmark's table, the group's other figures and its goals line.
+
+With "captures", the game alone instead, in the same menu and play: ten seconds with F12 pressed
+once a second against ten without ("web F12"), and ten seconds recording with Ctrl+F12 against
+ten not recording ("web rec.")."""
 
 import gzip
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -207,8 +214,10 @@ def thousands(n):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[3] == "captures" and sys.argv[2].isdigit() and int(sys.argv[2]) >= 1:
+        return capture_main(os.path.abspath(sys.argv[1]), int(sys.argv[2]))
     if len(sys.argv) != 3 or not sys.argv[2].isdigit() or int(sys.argv[2]) < 1:
-        print("usage: python3 bench/browser.py BUILD_WEB RUNS", file=sys.stderr)
+        print("usage: python3 bench/browser.py BUILD_WEB RUNS [captures]", file=sys.stderr)
         return 2
     build, runs = os.path.abspath(sys.argv[1]), int(sys.argv[2])
     server = serve(build)
@@ -272,6 +281,131 @@ def main():
                        "worst median %.3fx, %s; highest run %.3fx; highest of the scenes' lowest runs %.3fx"
                        % (worst_cpu, worst_cpu_scene, cpu_highest, cpu_lowest))
     print(goals.line())
+    return 0
+
+
+# The capture rows: F12 once a second over the ten seconds of a scene, each press held as a
+# player's; a recording started after the scene settles and stopped after its ten seconds.
+SCREENSHOTS_PER_SCENE = 10
+CAPTURE_P99_TOLERANCE_MS = 1.0  # a capture costs no frame: p99 within this of the scene without
+SCREENSHOTS_IN_FS = "FS.readdir(FS.cwd()).filter(n => n.startsWith('screenshot')).length"
+
+
+def measure_pressing(browser, page, press, presses):
+    """A scene's ten seconds, as measure() takes them, with press() called `presses` times, once
+    every MEASURE_S / presses seconds."""
+    time.sleep(SETTLE_S)
+    start, cpu = page.evaluate("performance.now()"), process_tree_cpu_ms(browser.process.pid)
+    began = time.monotonic()
+    for n in range(presses):
+        time.sleep(max(0.0, began + n * MEASURE_S / presses - time.monotonic()))
+        press()
+    time.sleep(max(0.0, began + MEASURE_S - time.monotonic()))
+    end, cpu_end = page.evaluate("performance.now()"), process_tree_cpu_ms(browser.process.pid)
+    times = page.evaluate("zephlitBench.times.filter(t => t >= %f && t < %f)" % (start, end))
+    return Scene(times, cpu_end - cpu, (end - start) / 1000.0)
+
+
+def capture_run(url, how):
+    """The game in a fresh browser, menu and play, with `how` the captures: None, "F12" or
+    "record". Returns the two scenes and the screenshots the game saved."""
+    browser = cdp.Browser()
+    downloads = tempfile.mkdtemp(prefix="zephlit-bench-downloads-")
+    try:
+        browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+        page = cdp.Page(browser)
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        page.send("Page.navigate", {"url": url})
+        if not page.wait_for("zephlitBench.times.length > %d" % (SPLASH_FRAMES + 1), timeout=60):
+            raise RuntimeError("%s: the menu never came" % url)
+        left, top = page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect();"
+                                  " return [r.left, r.top]; })()")
+        x, y = left + POINTER[0] + 0.5, top + POINTER[1] + 0.5
+        page.mouse("mouseMoved", x, y)
+
+        def scene():
+            if how == "F12":
+                return measure_pressing(browser, page, lambda: page.press("F12"), SCREENSHOTS_PER_SCENE)
+            if how == "record":
+                page.press_with_control("F12")
+                measured = measure(browser, page)
+                page.press_with_control("F12")
+                return measured
+            return measure(browser, page)
+
+        menu = scene()
+        page.mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+        time.sleep(page.HOLD)
+        page.mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
+        if not page.wait_for("Module.canvas.width === 1200", timeout=10):
+            raise RuntimeError("%s: the play scene never came" % url)
+        play = scene()
+        # The last screenshots may still be on their way to their files.
+        time.sleep(1.0)
+        return {"menu": menu, "play": play, "screenshots": page.evaluate(SCREENSHOTS_IN_FS)}
+    finally:
+        browser.close()
+        shutil.rmtree(downloads, ignore_errors=True)
+
+
+def capture_row(group, scene, label, runs):
+    """One row in the table's columns (no CPU reference here: the ratio is against the scene
+    without the capture, printed as the spread's place holder)."""
+    intervals = [i for r in runs for i in r.intervals]
+    frames = sum(r.frames for r in runs)
+    cpu = sum(r.cpu_ms for r in runs) / frames if frames else 0.0
+    print("%-9s %-7s %-11s %7d %9.3f %8.3f %8.3f %7d %10.3f" % (
+        group, scene, label, frames, median(intervals), quantile(intervals, 0.99), max(intervals),
+        sum(1 for i in intervals if i > LATE_MS), cpu))
+    return quantile(intervals, 0.99), max(intervals)
+
+
+def capture_main(build, runs):
+    server = serve(build)
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    kinds = [None, "F12", "record"]
+    results = {kind: [] for kind in kinds}
+    machine = Machine()
+    try:
+        for run in range(runs):
+            print("run %d of %d" % (run + 1, runs), file=sys.stderr)
+            for kind in (kinds if run % 2 == 0 else kinds[::-1]):
+                results[kind].append(capture_run(url, kind))
+    finally:
+        server.shutdown()
+
+    plain = results[None]
+    for group, kind, label, reference in (("web F12", "F12", "F12 x10", "no F12"),
+                                          ("web rec.", "record", "recording", "not record.")):
+        measured = results[kind]
+        goals = Goals()
+        worst_over, worst_scene, longest, lowest_fps, fps_lines = None, "", 0.0, None, []
+        for scene in ("menu", "play"):
+            p99, most = capture_row(group, scene, label, [r[scene] for r in measured])
+            p99_plain, _ = capture_row(group, scene, reference, [r[scene] for r in plain])
+            if worst_over is None or p99 - p99_plain > worst_over:
+                worst_over, worst_scene = p99 - p99_plain, scene
+            longest = max(longest, most)
+            fps = [r[scene].fps for r in measured]
+            if lowest_fps is None or min(fps) < lowest_fps:
+                lowest_fps = min(fps)
+            fps_lines.append("%s %s %.1f (%.1f-%.1f), %s %.1f" % (
+                scene, label, median(fps), min(fps), max(fps), reference, median(r[scene].fps for r in plain)))
+        print("%-9s frames per second over %.0f s: %s" % (group, MEASURE_S, "; ".join(fps_lines)))
+        goals.judge(worst_over <= CAPTURE_P99_TOLERANCE_MS,
+                    "p99 within %.0f ms of %s in menu and play" % (CAPTURE_P99_TOLERANCE_MS, reference),
+                    "worst %+.3f ms, %s" % (worst_over, worst_scene))
+        if kind == "F12":
+            saved = [r["screenshots"] for r in measured]
+            print("%-9s screenshots saved per run: %d (%d-%d) of %d presses" % (
+                group, median(saved), min(saved), max(saved), 2 * SCREENSHOTS_PER_SCENE))
+            goals.judge(min(saved) == 2 * SCREENSHOTS_PER_SCENE, "a file for every press",
+                        "fewest in a run %d" % min(saved))
+            goals.judge(longest <= LATE_MS, "no frame over 25 ms with F12", "longest %.3f ms" % longest)
+        else:
+            goals.judge(lowest_fps >= FPS_GOAL, "60 fps while recording", "lowest run %.1f fps" % lowest_fps)
+        print(goals.line().replace("goals %s:" % GROUP, "goals %s:" % group, 1))
+    print("%-9s%s" % ("web capt.", machine.line()[9:]))
     return 0
 
 

@@ -77,6 +77,9 @@ browser_rows()
     bash scripts/install-packages.sh bench chromium python3 >&2
     PYTHONDONTWRITEBYTECODE=1 python3 bench/browser.py build-web "$runs" ||
         skipped browser "the browser rows could not be measured (see above)"
+    # The capture keys in the same page: F12 and Ctrl+F12 against none.
+    PYTHONDONTWRITEBYTECODE=1 python3 bench/browser.py build-web "$runs" captures ||
+        skipped "web capt." "the browser's capture rows could not be measured (see above)"
 }
 
 # The game built for Windows under wine, against the same-frame loop and the floor built for

@@ -88,45 +88,110 @@ EM_JS(void, OfferDownload, (const char *path), {
 static const int maxWaitingScreenshots = 8;
 
 // Takes a copy of the frame's pixels (RGBA, rows from the bottom, as WebGL reads them) and
-// queues its encoding as a PNG into the file at `path`, after the screenshots before it. The
-// rows are turned and made opaque in a later turn of the browser's event loop, between frames;
-// the PNG is made by the browser's encoder (OffscreenCanvas.convertToBlob, or a canvas's
-// toBlob), off the page's thread.
+// queues its encoding as a PNG into the file at `path`; the files are written, and reported, in
+// the order they were queued. The rows are turned and made opaque and the PNG made by the
+// browser's encoder (OffscreenCanvas.convertToBlob) in a worker of the page's own, off the page's
+// thread; a browser without OffscreenCanvas, or whose worker fails, does it on the page between
+// frames (a canvas's toBlob), the encoding itself still off the page's thread.
 // clang-format off
 EM_JS(void, QueuePngEncode, (const char *path, const unsigned char *pixels, int width, int height), {
     const name = UTF8ToString(path);
     const frame = HEAPU8.slice(pixels, pixels + width * height * 4);
     Module.zephlitShotsWaiting = (Module.zephlitShotsWaiting || 0) + 1;
     Module.zephlitShotsDone = Module.zephlitShotsDone || [];
-    const encode = async () => {
-        await new Promise(resolve => setTimeout(resolve, 0));
-        const image = new ImageData(width, height);
-        const stride = width * 4;
-        for (let y = 0; y < height; y++)
-            image.data.set(frame.subarray((height - 1 - y) * stride, (height - y) * stride), y * stride);
-        const words = new Uint32Array(image.data.buffer);
-        for (let i = 0; i < words.length; i++)
-            words[i] |= 0xff000000;
-        let blob;
-        if (typeof OffscreenCanvas !== "undefined" && OffscreenCanvas.prototype.convertToBlob)
+    if (!Module.zephlitPng)
+    {
+        const toPng = async (frame, width, height) => {
+            const pixels = new Uint8ClampedArray(width * height * 4);
+            const stride = width * 4;
+            for (let y = 0; y < height; y++)
+                pixels.set(frame.subarray((height - 1 - y) * stride, (height - y) * stride), y * stride);
+            const words = new Uint32Array(pixels.buffer);
+            for (let i = 0; i < words.length; i++)
+                words[i] |= 0xff000000;
+            const image = new ImageData(pixels, width, height);
+            let blob;
+            if (typeof OffscreenCanvas !== "undefined" && OffscreenCanvas.prototype.convertToBlob)
+            {
+                const canvas = new OffscreenCanvas(width, height);
+                canvas.getContext("2d").putImageData(image, 0, 0);
+                blob = await canvas.convertToBlob({ type: "image/png" });
+            }
+            else
+            {
+                const canvas = document.createElement("canvas");
+                canvas.width = width;
+                canvas.height = height;
+                canvas.getContext("2d").putImageData(image, 0, 0);
+                blob = await new Promise(resolve => canvas.toBlob(resolve, "image/png"));
+            }
+            if (!blob) throw new Error("the browser could not encode the picture");
+            return new Uint8Array(await blob.arrayBuffer());
+        };
+        const onPage = (frame, width, height) =>
+            new Promise(resolve => setTimeout(resolve, 0)).then(() => toPng(frame, width, height));
+        let worker = null;
+        const waiting = new Map();
+        let nextId = 0;
+        const giveUp = why => {
+            worker = null;
+            for (const w of waiting.values()) w.reject(new Error(why));
+            waiting.clear();
+        };
+        try
         {
-            const canvas = new OffscreenCanvas(width, height);
-            canvas.getContext("2d").putImageData(image, 0, 0);
-            blob = await canvas.convertToBlob({ type: "image/png" });
+            if (typeof Worker !== "undefined" && typeof OffscreenCanvas !== "undefined")
+            {
+                const source = "const toPng = " + toPng.toString() + ";\n" +
+                    "self.onmessage = async event => {\n" +
+                    "    const { id, frame, width, height } = event.data;\n" +
+                    "    try {\n" +
+                    "        const png = await toPng(frame, width, height);\n" +
+                    "        self.postMessage({ id, png }, [png.buffer]);\n" +
+                    "    } catch (error) {\n" +
+                    "        self.postMessage({ id, failure: String(error && error.message || error) });\n" +
+                    "    }\n" +
+                    "};\n";
+                worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+                worker.onmessage = event => {
+                    const w = waiting.get(event.data.id);
+                    waiting.delete(event.data.id);
+                    if (event.data.png)
+                    {
+                        w.resolve(event.data.png);
+                        return;
+                    }
+                    // This browser's workers cannot encode: the page does from now on.
+                    worker = null;
+                    w.reject(new Error(event.data.failure));
+                };
+                worker.onerror = event => {
+                    event.preventDefault();
+                    giveUp("the encoder's worker failed: " + event.message);
+                };
+            }
         }
-        else
+        catch (error)
         {
-            const canvas = document.createElement("canvas");
-            canvas.width = width;
-            canvas.height = height;
-            canvas.getContext("2d").putImageData(image, 0, 0);
-            blob = await new Promise(resolve => canvas.toBlob(resolve, "image/png"));
+            worker = null;
         }
-        if (!blob) throw new Error("the browser could not encode the picture");
-        FS.writeFile(name, new Uint8Array(await blob.arrayBuffer()));
-    };
+        Module.zephlitPng = (frame, width, height) => {
+            if (!worker) return onPage(frame, width, height);
+            return new Promise((resolve, reject) => {
+                const id = nextId++;
+                waiting.set(id, { resolve: resolve, reject: reject });
+                worker.postMessage({ id: id, frame: frame, width: width, height: height }, [frame.buffer]);
+            });
+        };
+    }
+    const png = Module.zephlitPng(frame, width, height);
+    // Failures are taken up in the queue's order below, not as they happen.
+    png.catch(() => {});
     const after = Module.zephlitShotChain || Promise.resolve();
-    Module.zephlitShotChain = after.then(encode).then(() => "", error => {
+    Module.zephlitShotChain = after.then(() => png).then(bytes => {
+        FS.writeFile(name, bytes);
+        return "";
+    }).catch(error => {
         try { FS.unlink(name); } catch (e) {}
         return String(error && error.message || error) || "the picture could not be encoded";
     }).then(failure => {
