@@ -33,7 +33,6 @@ int main()
 
         SetTargetFPS(60);
         OpenGameWindow(screenWidth, screenHeight, "Zephlit");
-        WatchForEndRequests();
 
         // The window's close request is never read: only the menu and the pause screen end the
         // run, and a request from outside (the terminal closed, the session ending), which ends

@@ -39,8 +39,9 @@ void FinishScreenshots();
 
 // From here on a request from outside to end the game (SIGTERM, SIGINT from Ctrl+C in the
 // terminal, SIGHUP when the terminal closes or the player logs out) is noted rather than
-// ending the process on the spot.
-void WatchForEndRequests();
+// ending the process on the spot. Where the system ends the process as soon as it has told the
+// game (a Windows session ending), `finishNow` is called first, to finish the captures.
+void WatchForEndRequests(void (*finishNow)());
 
 // The name of the request to end the game that has come, or nullptr while none has.
 const char *EndRequested();

@@ -19,6 +19,7 @@ void OpenGameWindow(int width, int height, const char *title)
     SetWindowState(FLAG_WINDOW_ALWAYS_RUN);
 
     InstallCaptureKeys();
+    WatchForEndRequests(FinishCaptures);
 }
 
 void ResizeWindow(int width, int height)

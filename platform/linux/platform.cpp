@@ -119,7 +119,7 @@ static void NoteEndRequest(int signal)
     endSignal = signal;
 }
 
-void WatchForEndRequests()
+void WatchForEndRequests(void (*)())
 {
     struct sigaction action = {};
     action.sa_handler = NoteEndRequest;

@@ -289,7 +289,7 @@ void FinishScreenshots()
 }
 
 // A page has no signals; closing its tab ends it at once, as it does any page.
-void WatchForEndRequests() {}
+void WatchForEndRequests(void (*)()) {}
 
 const char *EndRequested()
 {

@@ -8,6 +8,11 @@
 
 #include <csignal>
 
+// GLFW's header before <windows.h>, through its native header, for the window's handle.
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_WIN32
+#include <GLFW/glfw3native.h>
+
 std::string CaptureFolder()
 {
     return ".";
@@ -55,12 +60,39 @@ static void NoteEndRequest(int signal)
     endSignal = signal;
 }
 
+// Told apart from the signals' numbers.
+static const int sessionEnding = -1;
+
+static WNDPROC glfwWindowProc = nullptr;
+static void (*finishBeforeTheEnd)() = nullptr;
+
+// NOTE: GLFW passes the session's end on to the default handling, after which Windows ends the
+// process at once, with any recording unfinished. The game answers it itself: when the player
+// logs off or the machine shuts down, the end is noted like a signal and the captures are
+// finished before Windows gets its answer.
+static LRESULT CALLBACK SessionEndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENDSESSION && wParam)
+    {
+        endSignal = sessionEnding;
+        if (finishBeforeTheEnd != nullptr) finishBeforeTheEnd();
+        return 0;
+    }
+    return CallWindowProcW(glfwWindowProc, window, message, wParam, lParam);
+}
+
 // Ctrl+C and Ctrl+Break in a console the game was started from arrive as SIGINT and SIGBREAK;
-// SIGTERM as the C runtime raises it.
-void WatchForEndRequests()
+// SIGTERM as the C runtime raises it; the session's end as the window's WM_ENDSESSION.
+void WatchForEndRequests(void (*finishNow)())
 {
     for (int signal : { SIGTERM, SIGINT, SIGBREAK })
         if (std::signal(signal, NoteEndRequest) == SIG_IGN) std::signal(signal, SIG_IGN);
+
+    GLFWwindow *window = glfwGetCurrentContext();
+    HWND handle = window != nullptr ? glfwGetWin32Window(window) : nullptr;
+    if (handle == nullptr) return;
+    finishBeforeTheEnd = finishNow;
+    glfwWindowProc = (WNDPROC)SetWindowLongPtrW(handle, GWLP_WNDPROC, (LONG_PTR)SessionEndProc);
 }
 
 const char *EndRequested()
@@ -71,6 +103,7 @@ const char *EndRequested()
     case SIGTERM: return "SIGTERM";
     case SIGINT: return "SIGINT";
     case SIGBREAK: return "SIGBREAK";
+    case sessionEnding: return "WM_ENDSESSION";
     default: return "a signal";
     }
 }
