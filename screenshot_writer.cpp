@@ -11,6 +11,8 @@
 // of presses fits; a key held down on a machine too slow to keep up is refused past this.
 static const size_t maxWaitingScreenshots = 8;
 
+static std::string WriteScreenshot(Screenshot &shot);
+
 ScreenshotWriter::~ScreenshotWriter()
 {
     {
@@ -91,7 +93,9 @@ static void ToPngOrder(Screenshot &shot)
     shot.pixels.swap(rows);
 }
 
-std::string WriteScreenshot(Screenshot &shot)
+// Encodes the screenshot's pixels as a PNG into its file and closes it; removes the file when
+// that fails. Returns why it failed, or an empty string.
+static std::string WriteScreenshot(Screenshot &shot)
 {
     ToPngOrder(shot);
     Image frame = { shot.pixels.get(), shot.width, shot.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 };

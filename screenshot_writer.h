@@ -42,7 +42,3 @@ private:
     bool stopping = false;
     std::thread worker;
 };
-
-// Encodes the screenshot's pixels as a PNG into its file and closes it; removes the file when
-// that fails. Returns why it failed, or an empty string.
-std::string WriteScreenshot(Screenshot &shot);

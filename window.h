@@ -3,7 +3,8 @@
 // Where raylib 6.0 manages the window and the frame otherwise than the game was made for.
 
 // Creates the window. When that fails, ends the program with status 1 after a fatal log line.
-// A minimised window keeps running at the target frame rate.
+// A minimised window keeps running at the target frame rate. From then on a request from outside
+// to end the game is noted for the loop (EndRequested in platform.h).
 void OpenGameWindow(int width, int height, const char *title);
 
 // Sets the size of the window's drawable area, keeping its top-left corner. Size queries and
