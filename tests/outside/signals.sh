@@ -85,7 +85,7 @@ for signal in TERM INT HUP; do
         pass "SIG$signal: the log says why the game ends" || fail "SIG$signal: no line naming the signal"
     images=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
     if [ -n "$images" ]; then
-        pass "SIG$signal: the recording is finished ($images images in about $recorded s)"
+        pass "SIG$signal: the recording is finished ($images images, $(stat -c %s "$gif") bytes, in about $recorded s)"
     else
         fail "SIG$signal: no finish line in the log"
     fi
@@ -101,7 +101,7 @@ record_then_signal KILL 2 && {
     for reader in identify pillow; do
         seen=$("${reader}_images" "$gif")
         if [[ "$seen" =~ ^[0-9]+$ ]] && [ "$seen" -ge "$least" ]; then
-            pass "SIGKILL: $reader reads the GIF left: $seen images after $recorded s (at least $least)"
+            pass "SIGKILL: $reader reads the GIF left ($(stat -c %s "$gif") bytes): $seen images after $recorded s (at least $least)"
         else
             fail "SIGKILL: $reader on the GIF left ($(stat -c %s "$gif" 2>&1) bytes): '$seen', expected at least $least images"
         fi
