@@ -6,7 +6,6 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -447,16 +446,27 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// The CPU time the calling thread has used, in milliseconds.
+static double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // A screenshot only reads the frame back in the frame it is asked in: the frames keep coming on
 // time while the file is encoded and written, and the file is that frame, pixel for pixel.
 TEST(Capture, ScreenshotInPlayCostsNoFrameAndIsTheFrameAskedIn)
 {
     // The bird is falling faster each frame here, so every frame differs from the next.
     const int pressFrame = 30, shotFrame = pressFrame + 1, watchedFrames = 30;
-    const double frameTimeMs = 25.0; // a frame at 60 a second, with room for the machine's jitter
+    // A frame at 60 a second, with room to spare. What the game's own thread spends is counted,
+    // not the time on the clock: on a machine busy with other work the clock runs on while the
+    // game waits for a core, but encoding a picture in the frame costs its thread 100 ms anyway.
+    const double frameTimeMs = 25.0;
     std::map<int, std::vector<unsigned char>> frames;
-    std::vector<double> intervalsMs; // to each frame from the one before, from the screenshot's frame on
-    std::chrono::steady_clock::time_point last;
+    std::vector<double> intervalsMs; // game thread CPU to each frame from the one before, from the shot on
+    double last = 0;
     std::vector<unsigned char> shot;
     bool opaque = false;
     RunLog log = RunGameIn(
@@ -465,14 +475,13 @@ TEST(Capture, ScreenshotInPlayCostsNoFrameAndIsTheFrameAskedIn)
             if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
             if (f.scene != Scene::game) return;
             int n = f.sceneFrame;
-            auto now = std::chrono::steady_clock::now();
-            if (n >= shotFrame && n < shotFrame + watchedFrames)
-                intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            double now = ThreadCpuMs();
+            if (n >= shotFrame && n < shotFrame + watchedFrames) intervalsMs.push_back(now - last);
             if (n == pressFrame) PressCapture(f, false);
             if (n == pressFrame + 2) ReleaseCapture(f);
             if (n >= pressFrame && n <= shotFrame + 1) frames[n] = Whole(f);
             if (n == shotFrame + watchedFrames) f.Quit();
-            last = std::chrono::steady_clock::now(); // reading the frame above is the test's cost
+            last = ThreadCpuMs(); // reading the frame above is the test's cost
         },
         3000,
         [&](const std::string &folder) {

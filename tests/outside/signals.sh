@@ -17,9 +17,6 @@ shots=$work
 # shellcheck source=scenes.sh
 source "$root/tests/outside/scenes.sh"
 
-# The menu records at 30 images a second; a killed recording may lack its last second.
-IMAGES_PER_SECOND=30
-
 xvfb=
 cleanup()
 {
@@ -41,7 +38,8 @@ start_game()
 
 # Starts the game in a folder of its own, starts a recording in the menu, lets it run for
 # SECONDS with the pointer crossing "Game Start", then sends SIGNAL. Sets `gif` and `recorded`
-# (the seconds from the recording's start to the signal).
+# (the seconds from the recording's start to the signal); `early` is a copy of the file as it
+# was a second before the signal.
 record_then_signal()
 {
     local signal=$1 seconds=$2 folder=$work/$1 started
@@ -56,7 +54,10 @@ record_then_signal()
     wait_log 'Start animated GIF recording: screenrec000.gif'
     started=$(date +%s.%N)
     point_at 690 270
-    sleep "$seconds"
+    sleep "$(awk -v s="$seconds" 'BEGIN { print s - 1 }')"
+    early=$folder/early.gif
+    cp "$gif" "$early"
+    sleep 1
     point_at 100 100
     kill -"$signal" "$game_pid"
     recorded=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
@@ -96,8 +97,15 @@ done
 
 record_then_signal KILL 2 && {
     check "SIGKILL ends the game at once (status 137)" "137" "$status"
-    # Images a recording that ran `recorded` seconds has, but for its last second.
-    least=$(awk -v s="$recorded" -v r="$IMAGES_PER_SECOND" 'BEGIN { printf "%d", (s - 1) * r }')
+    # Every image the file had a second before the kill is still there, however fast the
+    # machine drew: the file was a whole GIF then too.
+    least=$(identify_images "$early")
+    if [[ "$least" =~ ^[0-9]+$ ]] && [ "$least" -gt 0 ]; then
+        pass "SIGKILL: a second before, the file was a GIF already ($least images)"
+    else
+        fail "SIGKILL: a second before the kill, identify on the file: '$least'"
+        least=1
+    fi
     for reader in identify pillow; do
         seen=$("${reader}_images" "$gif")
         if [[ "$seen" =~ ^[0-9]+$ ]] && [ "$seen" -ge "$least" ]; then
