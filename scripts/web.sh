@@ -97,6 +97,10 @@ make_zip()
         [ -f "$build/$file" ] || die "build-web/$file is missing"
     done
     rm -f "$build/zephlit-web.zip"
+    # A release (scripts/release.sh) gives every entry the same mode and time, whoever builds it.
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        (cd "$build" && chmod 644 "${bundle_files[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${bundle_files[@]}")
+    fi
     (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${bundle_files[@]}")
 }
 
