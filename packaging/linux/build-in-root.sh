@@ -48,7 +48,7 @@ add_library(raylib STATIC IMPORTED)
 set_target_properties(raylib PROPERTIES
     IMPORTED_LOCATION "$prefix/lib/libraylib.a"
     INTERFACE_INCLUDE_DIRECTORIES "$prefix/include"
-    INTERFACE_LINK_LIBRARIES "glfw;m;dl;pthread;rt")
+    INTERFACE_LINK_LIBRARIES "glfw;X11;m;dl;pthread;rt")
 CONFIG
     cat >"$config/raylib-config-version.cmake" <<CONFIG
 set(PACKAGE_VERSION 6.0.0)
