@@ -102,7 +102,7 @@ main()
     fi
     (cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
     say "made in ${dist#"$root"/}/:"
-    (cd "$dist" && stat -c '%s %n' -- * | awk '{ printf "  %-40s %\047d bytes\n", $2, $1 }')
+    (cd "$dist" && stat -c '%s %n' -- * | awk '{ printf "  %-40s %9d bytes\n", $2, $1 }')
     sed 's/^/  /' "$dist/SHA256SUMS"
 }
 

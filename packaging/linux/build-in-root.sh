@@ -2,7 +2,7 @@
 # Runs inside the Debian 11 build root (scripts/release.sh puts the sources under /build): builds
 # GLFW and raylib once into /build/prefix, then the game against them, and writes into /build/out
 #   zephlit_VERSION_amd64.deb     and      Zephlit/   the tarball's folder
-# Only libc, libm, libGL and the X11 libraries GLFW opens at run time stay outside the binary;
+# Only libc, libm, libGL, libX11 and the X11 libraries GLFW opens at run time stay outside the binary;
 # giflib and the C++ runtime are linked in from Debian 11's static libraries.
 #   build-in-root.sh VERSION JOBS
 set -euo pipefail
@@ -65,7 +65,7 @@ build_game()
     say "building zephlit $version"
     rm -rf /build/game "$out"
     cmake -S "$src" -B /build/game -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DGIF_LIBRARY=/usr/lib/$multiarch/libgif.a \
+        -DCMAKE_INSTALL_PREFIX=/usr -DZEPHLIT_INSTALL_BINDIR=games -DBUILD_TESTING=OFF -DGIF_LIBRARY=/usr/lib/$multiarch/libgif.a \
         -DCMAKE_C_FLAGS="$reproducible_flags" -DCMAKE_CXX_FLAGS="$reproducible_flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
     cmake --build /build/game -j"$jobs" >/dev/null
@@ -80,7 +80,7 @@ stage_package()
     rm -rf "$stage"
     DESTDIR=$stage cmake --install /build/game >/dev/null
     # As Debian's own packages strip: no symbols, no compiler notes.
-    strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/zephlit"
+    strip --remove-section=.comment --remove-section=.note "$stage/usr/games/zephlit"
 }
 
 # dpkg-shlibdeps wants a source package's control file to read; this is the smallest it takes.
@@ -90,14 +90,14 @@ package_depends()
     rm -rf "$dir"
     mkdir -p "$dir/debian"
     printf 'Source: zephlit\n\nPackage: zephlit\nArchitecture: amd64\n' >"$dir/debian/control"
-    (cd "$dir" && dpkg-shlibdeps -O /build/stage/usr/bin/zephlit) | sed -n 's/^shlibs:Depends=//p'
+    (cd "$dir" && dpkg-shlibdeps -O /build/stage/usr/games/zephlit) | sed -n 's/^shlibs:Depends=//p'
 }
 
 make_deb()
 {
     local stage=/build/stage depends installed
-    # GLFW opens these at run time, so dpkg-shlibdeps cannot see them.
-    depends="$(package_depends), libx11-6, libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1"
+    # GLFW opens these at run time, so dpkg-shlibdeps cannot see them; libX11 itself it finds.
+    depends="$(package_depends), libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1"
     installed=$(du -s --apparent-size -k "$stage" | cut -f1)
     mkdir -p "$stage/DEBIAN"
     sed -e "s/%DEPENDS%/$depends/" -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \
@@ -112,7 +112,7 @@ make_folder()
 {
     local folder=$out/Zephlit
     mkdir -p "$folder/bin" "$folder/Assets"
-    install -m 755 /build/stage/usr/bin/zephlit "$folder/bin/zephlit"
+    install -m 755 /build/stage/usr/games/zephlit "$folder/bin/zephlit"
     strip --remove-section=.comment --remove-section=.note -o "$folder/zephlit" /build/game/launcher
     install -m 644 "$src/Assets/birddrawing.png" "$folder/Assets/"
     sed "s/@VERSION@/$version/" "$src/packaging/tarball/README.txt" >"$folder/README.txt"
