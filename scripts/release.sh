@@ -61,7 +61,7 @@ linux()
     rm -rf "$broot/build/zephlit-"* "$broot/build/out"
     cp -a "$tree" "$broot/build/zephlit-$version"
     rm "$broot/build/zephlit-$version/.deps"
-    in_root "$broot" bash "/build/zephlit-$version/packaging/linux/build-in-root.sh" "$version" "$jobs"
+    bash "$root/scripts/roots.sh" run "$broot" bash "/build/zephlit-$version/packaging/linux/build-in-root.sh" "$version" "$jobs"
     cp "$broot/build/out/zephlit_${version}_amd64.deb" "$dist/"
     rm -rf "$work/linux"
     mkdir -p "$work/linux"

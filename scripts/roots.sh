@@ -5,8 +5,9 @@
 #                     here, against the oldest C library it supports
 #   SUITE/            bare Debian SUITE (bullseye, bookworm, trixie) with apt, never changed: the
 #                     install test plays in a copy
-#   bash scripts/roots.sh build | SUITE...
-# Also sourced for in_root, which runs a command in a root with /proc, /dev and the X sockets.
+#   bash scripts/roots.sh build | SUITE...          makes those missing
+#   bash scripts/roots.sh run ROOT COMMAND...       runs COMMAND in the folder ROOT, as its process
+# Sourced too, for ensure_roots and roots_dir.
 set -euo pipefail
 
 roots_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/.deps/roots"
@@ -74,14 +75,15 @@ ensure_roots()
     [ "$status" -eq 0 ] || roots_die "a root could not be made"
 }
 
-# in_root ROOT COMMAND...: COMMAND in ROOT, in a mount namespace of its own, so that nothing
-# stays mounted when it ends. The X sockets and the name server come from this machine.
-in_root()
+# COMMAND in ROOT, in a mount namespace of its own, so that nothing stays mounted when it ends;
+# every step execs the next, so COMMAND has this process's id and gives its exit status. The X
+# sockets and the name server come from this machine.
+run_in_root()
 {
     local root=$1
     shift
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-    unshare --mount --propagation private -- bash -c '
+    exec unshare --mount --propagation private -- bash -c '
         root=$1; shift
         mount -t proc proc "$root/proc"
         mount --rbind /dev "$root/dev"
@@ -90,10 +92,13 @@ in_root()
         exec chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
             HOME=/root LC_ALL=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
             ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH} "$@"
-    ' in_root "$root" "$@"
+    ' run_in_root "$root" "$@"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-    [ $# -gt 0 ] || roots_die "usage: bash scripts/roots.sh build | SUITE..."
-    ensure_roots "$@"
+    case "${1:-}" in
+        "") roots_die "usage: bash scripts/roots.sh build | SUITE... | run ROOT COMMAND..." ;;
+        run) shift; run_in_root "$@" ;;
+        *) ensure_roots "$@" ;;
+    esac
 fi
