@@ -15,6 +15,8 @@
 # command builds it). Ends with 'release: N passed, N failed'.
 #   bash tests/release/run.sh
 set -uo pipefail
+# Name order as the archives have it, and as the checks below write it.
+export LC_ALL=C.UTF-8
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 xwin=${XWIN:-$root/build/tests/outside/xwin}
@@ -61,10 +63,10 @@ bash "$root/scripts/release.sh" >"$work/release.log" 2>&1 || { cat "$work/releas
 cat "$work/release.log"
 say "release build in $(($(date +%s) - started)) s"
 
-check "SHA256SUMS names the four files" "$deb $tarball $webzip $winzip" \
+check "SHA256SUMS names the four files" "$tarball $webzip $winzip $deb" \
     "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | tr '\n' ' ' | sed 's/ $//')"
 check "the files match SHA256SUMS" "ok" "$(cd "$dist" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1 && echo ok)"
-check "dist/ holds the four files and SHA256SUMS alone" "SHA256SUMS $deb $tarball $webzip $winzip" \
+check "dist/ holds the four files and SHA256SUMS alone" "SHA256SUMS $tarball $webzip $winzip $deb" \
     "$(cd "$dist" && ls | sort | tr '\n' ' ' | sed 's/ $//')"
 
 # --- What each archive holds ---------------------------------------------------------------
