@@ -18,7 +18,8 @@ int main(int, char **argv)
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
     {
-        std::fprintf(stderr, "zephlit: cannot find the folder it was unpacked into: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "zephlit: cannot find the folder it was unpacked into: %s\n",
+                     std::strerror(errno));
         return 1;
     }
     std::string folder(self, length);
@@ -30,6 +31,7 @@ int main(int, char **argv)
     }
     argv[0] = const_cast<char *>(gameInFolder);
     execv(gameInFolder, argv);
-    std::fprintf(stderr, "zephlit: cannot start %s/%s: %s\n", folder.c_str(), gameInFolder, std::strerror(errno));
+    std::fprintf(stderr, "zephlit: cannot start %s/%s: %s\n", folder.c_str(), gameInFolder,
+                 std::strerror(errno));
     return 1;
 }
