@@ -45,7 +45,7 @@ make_root()
     log="$target.log"
     roots_say "making $suite root $(basename "$target") from $mirror"
     rm -rf "$target" "$target.partial"
-    # Only what is named: no documentation, no locales, and apt's lists kept for the install test.
+    # Only what is named, without documentation or locales: the roots are small and quick to copy.
     mmdebstrap --variant=apt --quiet ${include:+--include="$include"} \
         --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-include=/usr/share/doc/*/copyright' \
         --dpkgopt='path-exclude=/usr/share/man/*' --dpkgopt='path-exclude=/usr/share/locale/*' \
