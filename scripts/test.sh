@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything when needed and runs the whole test suite. Four parts:
+# Builds everything when needed and runs the whole test suite. Five parts:
 #   sanitized  the CTest suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   regular    the CTest suite as shipped
 #   windows    the Windows build played under wine (tests/windows/run.sh)
 #   web        the browser build played in headless Chromium (tests/web/run.sh)
+#   release    the release's downloads built, installed in Debian roots and played (tests/release/run.sh)
 # The Windows and browser builds run beside the CTest parts; their walk-throughs, in real time,
 # come after them.
 #   bash scripts/test.sh [CTEST ARGS...]          e.g. -R Menu: only those CTest tests
 #   ZEPHLIT_TEST_PARTS="regular web" bash scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-parts=" ${ZEPHLIT_TEST_PARTS:-sanitized regular windows web} "
+parts=" ${ZEPHLIT_TEST_PARTS:-sanitized regular windows web release} "
 wants() { [[ "$parts" == *" $1 "* ]]; }
 
 bash "$root/scripts/setup.sh" --tests
@@ -89,6 +90,14 @@ fi
 # The builds' own failures show again in the parts' logs, which build once more (or find it done).
 for pid in "${build_pids[@]}"; do wait "$pid" || true; done
 build_pids=()
+# The release part builds its Windows and web zips on the libraries the platform builds have made
+# by now; it plays in X servers of its own, beside the walk-throughs.
+release_pid=
+if wants release; then
+    bash "$root/tests/release/run.sh" >"$logs/release.log" 2>&1 </dev/null &
+    release_pid=$!
+    build_pids+=("$release_pid")
+fi
 for part in windows web; do
     wants "$part" || continue
     echo "== $part (log: ${logs#"$root"/}/$part.log)"
@@ -101,6 +110,14 @@ for part in windows web; do
     fi
     part_done "$part" $status
 done
+
+if [ -n "$release_pid" ]; then
+    echo "== release (log: ${logs#"$root"/}/release.log)"
+    status=0
+    wait "$release_pid" || status=$?
+    if [ "$status" -eq 0 ]; then grep -v '^ok ' "$logs/release.log" | tail -n 30; else cat "$logs/release.log"; fi
+    part_done release $status
+fi
 
 # Figures the tests print (soak frames and memory), from both CTest runs.
 for build in build-sanitize build; do

@@ -97,6 +97,15 @@ make_zip()
         [ -f "$build/$file" ] || die "build-web/$file is missing"
     done
     rm -f "$build/zephlit-web.zip"
+    # A release (scripts/release.sh) gives every entry the same mode and time, whoever builds it.
+    # emscripten names the picture's package with a random id (a cache key, unused here): the
+    # release names it after the package's contents instead.
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        local id
+        id=$(sha256sum "$build/index.data" | sed 's/^\(.\{8\}\)\(.\{4\}\)\(.\{4\}\)\(.\{4\}\)\(.\{12\}\).*/\1-\2-\3-\4-\5/')
+        sed -i -E "s/\"package_uuid\":\"[0-9a-f-]{36}\"/\"package_uuid\":\"$id\"/" "$build/index.js"
+        (cd "$build" && chmod 644 "${bundle_files[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${bundle_files[@]}")
+    fi
     (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${bundle_files[@]}")
 }
 

@@ -88,7 +88,13 @@ package()
     cp "$root/Assets/birddrawing.png" "$folder/Assets/"
     # Windows line ends, for Notepad on older systems.
     sed 's/$/\r/' "$root/platform/windows/README.txt" >"$folder/README.txt"
-    (cd "$stage" && zip -q -r -X "$zip" Zephlit)
+    # Entries in name order with no extra fields; a release (scripts/release.sh) also gives them
+    # the same modes and times, whoever builds it.
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        find "$folder" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+        find "$folder" -exec touch --date="@$SOURCE_DATE_EPOCH" {} +
+    fi
+    (cd "$stage" && find Zephlit | LC_ALL=C sort | TZ=UTC zip -q -X "$zip" -@)
     say "wrote ${zip#"$root"/} ($(du -k "$zip" | cut -f1) KB)"
 }
 

@@ -25,3 +25,6 @@ set_source_files_properties(${ZEPHLIT_RC} PROPERTIES
     OBJECT_DEPENDS ${ZEPHLIT_ICON}
     INCLUDE_DIRECTORIES ${CMAKE_CURRENT_BINARY_DIR}
     COMPILE_DEFINITIONS "ZEPHLIT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};ZEPHLIT_VERSION_MINOR=${PROJECT_VERSION_MINOR};ZEPHLIT_VERSION_PATCH=${PROJECT_VERSION_PATCH}")
+
+# The same exe from the same sources, whenever it is linked: no link time in its header.
+target_link_options(zephlit PRIVATE -Wl,--no-insert-timestamp)

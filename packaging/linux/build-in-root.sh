@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Runs inside the Debian 11 build root (scripts/release.sh puts the sources under /build): builds
+# GLFW and raylib once into /build/prefix, then the game against them, and writes into /build/out
+#   zephlit_VERSION_amd64.deb     and      Zephlit/   the tarball's folder
+# Only libc, libm, libGL, libX11 and the X11 libraries GLFW opens at run time stay outside the binary;
+# giflib and the C++ runtime are linked in from Debian 11's static libraries.
+#   build-in-root.sh VERSION JOBS
+set -euo pipefail
+version=$1
+jobs=$2
+prefix=/build/prefix
+src=/build/zephlit-$version
+out=/build/out
+multiarch=x86_64-linux-gnu
+# Paths of this root's build folders do not go into the binaries.
+reproducible_flags="-ffile-prefix-map=/build=/usr/src"
+
+say() { printf 'release (Debian 11): %s\n' "$*"; }
+
+build_glfw()
+{
+    say "building GLFW"
+    cmake -S /build/src/glfw -B /build/deps/glfw -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_C_FLAGS="$reproducible_flags" -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_WAYLAND=OFF \
+        -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >/dev/null
+    cmake --build /build/deps/glfw -j"$jobs" >/dev/null
+    cmake --install /build/deps/glfw >/dev/null
+}
+
+# raylib 6.0's CMake project asks for CMake 3.25 and Debian 11 has 3.18: its own Makefile builds
+# the library, and a small package file lets the game's CMake find it as it finds an installed one.
+build_raylib()
+{
+    say "building raylib"
+    rm -rf /build/deps/raylib
+    cp -a /build/src/raylib /build/deps/raylib
+    make -C /build/deps/raylib/src -j"$jobs" PLATFORM=PLATFORM_DESKTOP_GLFW RAYLIB_LIBTYPE=STATIC \
+        RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-O2 -I$prefix/include $reproducible_flags" \
+        >/dev/null
+    install -D -m 644 /build/deps/raylib/src/libraylib.a "$prefix/lib/libraylib.a"
+    install -m 644 /build/deps/raylib/src/{raylib.h,raymath.h,rlgl.h} "$prefix/include/"
+    local config=$prefix/lib/cmake/raylib
+    mkdir -p "$config"
+    cat >"$config/raylib-config.cmake" <<CONFIG
+include(CMakeFindDependencyMacro)
+find_dependency(glfw3 3.4)
+add_library(raylib STATIC IMPORTED)
+set_target_properties(raylib PROPERTIES
+    IMPORTED_LOCATION "$prefix/lib/libraylib.a"
+    INTERFACE_INCLUDE_DIRECTORIES "$prefix/include"
+    INTERFACE_LINK_LIBRARIES "glfw;X11;m;dl;pthread;rt")
+CONFIG
+    cat >"$config/raylib-config-version.cmake" <<CONFIG
+set(PACKAGE_VERSION 6.0.0)
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION OR NOT PACKAGE_FIND_VERSION_MAJOR EQUAL 6)
+    set(PACKAGE_VERSION_UNSUITABLE TRUE)
+else()
+    set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()
+CONFIG
+}
+
+build_game()
+{
+    say "building zephlit $version"
+    rm -rf /build/game "$out"
+    cmake -S "$src" -B /build/game -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_INSTALL_PREFIX=/usr -DZEPHLIT_INSTALL_BINDIR=games -DBUILD_TESTING=OFF -DGIF_LIBRARY=/usr/lib/$multiarch/libgif.a \
+        -DCMAKE_C_FLAGS="$reproducible_flags" -DCMAKE_CXX_FLAGS="$reproducible_flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
+    cmake --build /build/game -j"$jobs" >/dev/null
+    g++ -O2 -Wall -Wextra -Werror -std=c++17 $reproducible_flags -static-libstdc++ -static-libgcc \
+        -o /build/game/launcher "$src/packaging/tarball/launcher.cpp"
+}
+
+# The installed tree under /build/stage, as dpkg-deb packs it.
+stage_package()
+{
+    local stage=/build/stage
+    rm -rf "$stage"
+    DESTDIR=$stage cmake --install /build/game >/dev/null
+    # As Debian's own packages strip: no symbols, no compiler notes.
+    strip --remove-section=.comment --remove-section=.note "$stage/usr/games/zephlit"
+}
+
+# dpkg-shlibdeps wants a source package's control file to read; this is the smallest it takes.
+package_depends()
+{
+    local dir=/build/shlibdeps
+    rm -rf "$dir"
+    mkdir -p "$dir/debian"
+    printf 'Source: zephlit\n\nPackage: zephlit\nArchitecture: amd64\n' >"$dir/debian/control"
+    (cd "$dir" && dpkg-shlibdeps -O /build/stage/usr/games/zephlit) | sed -n 's/^shlibs:Depends=//p'
+}
+
+make_deb()
+{
+    local stage=/build/stage depends installed
+    # GLFW opens these at run time, so dpkg-shlibdeps cannot see them; libX11 itself it finds.
+    depends="$(package_depends), libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1"
+    installed=$(du -s --apparent-size -k "$stage" | cut -f1)
+    mkdir -p "$stage/DEBIAN"
+    sed -e "s/%DEPENDS%/$depends/" -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \
+        >"$stage/DEBIAN/control"
+    (cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
+    normalise "$stage"
+    mkdir -p "$out"
+    dpkg-deb --root-owner-group -Zxz --build "$stage" "$out/zephlit_${version}_amd64.deb" >/dev/null
+}
+
+make_folder()
+{
+    local folder=$out/Zephlit
+    mkdir -p "$folder/bin" "$folder/Assets"
+    install -m 755 /build/stage/usr/games/zephlit "$folder/bin/zephlit"
+    strip --remove-section=.comment --remove-section=.note -o "$folder/zephlit" /build/game/launcher
+    install -m 644 "$src/Assets/birddrawing.png" "$folder/Assets/"
+    sed "s/@VERSION@/$version/" "$src/packaging/tarball/README.txt" >"$folder/README.txt"
+    install -m 644 /build/stage/usr/share/doc/zephlit/copyright "$folder/COPYRIGHT.txt"
+    normalise "$folder"
+}
+
+# Modes that do not depend on the caller's umask, and the last commit's time on everything.
+normalise()
+{
+    find "$1" -type d -exec chmod 755 {} +
+    find "$1" -type f -exec chmod go-w,a+r {} +
+    find "$1" -depth -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+}
+
+main()
+{
+    [ -f "$prefix/lib/libglfw3.a" ] || build_glfw
+    [ -f "$prefix/lib/libraylib.a" ] || build_raylib
+    build_game
+    stage_package
+    make_deb
+    make_folder
+    say "built $out/zephlit_${version}_amd64.deb and $out/Zephlit"
+}
+
+main

@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The release, tested: builds it with scripts/release.sh and checks
+#   - SHA256SUMS against the files, and that each archive holds exactly its files, with the
+#     version in every name and in the package, the Windows version information and the metainfo;
+#   - the Linux game: the C library it needs (Debian 11's or older) and the libraries it loads;
+#   - lintian (no error, no warning), appstreamcli validate and desktop-file-validate;
+#   - the .deb installed with apt-get in fresh Debian 11, 12 and 13 roots, its game started there
+#     as its desktop entry says and played through splash, menu, score board, play and pause in an
+#     X server of this machine; in the Debian 11 root the tarball too, unpacked and started from
+#     another folder, and its F12 screenshot in the unpacked folder;
+#   - a second release build in a clone at another path, at another time, with another umask and
+#     time zone: the same SHA256SUMS, or diffoscope's account of what differs.
+# The roots (.deps/roots, scripts/roots.sh) are made once; the packages apt fetches into them are
+# kept in .deps/roots/archives/SUITE for later runs. Needs build/tests/outside/xwin (the test
+# command builds it). Ends with 'release: N passed, N failed'.
+#   bash tests/release/run.sh
+set -uo pipefail
+# Name order as the archives have it, and as the checks below write it.
+export LC_ALL=C.UTF-8
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+xwin=${XWIN:-$root/build/tests/outside/xwin}
+dist=$root/dist
+roots=$root/.deps/roots
+work=$(mktemp -d)
+shots=$work/shots
+mkdir -p "$shots"
+SUITES=(bullseye bookworm trixie)
+TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils)
+
+say() { printf 'release: %s\n' "$*"; }
+die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
+
+# shellcheck source=../outside/scenes.sh
+source "$root/tests/outside/scenes.sh"
+# A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
+START_SECONDS=20
+
+xvfb=
+cleanup()
+{
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
+bash "$root/scripts/install-packages.sh" release "${TEST_PACKAGES[@]}" || exit 1
+version=$(sed -n 's/^project(zephlit VERSION \([0-9][0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
+deb=zephlit_${version}_amd64.deb
+tarball=zephlit-$version-linux-x86_64.tar.gz
+winzip=zephlit-$version-windows-x86_64.zip
+webzip=zephlit-$version-web.zip
+
+# --- The build -----------------------------------------------------------------------------
+started=$(date +%s)
+bash "$root/scripts/roots.sh" build "${SUITES[@]}" || die "cannot make the Debian roots"
+say "roots ready in $(($(date +%s) - started)) s"
+started=$(date +%s)
+bash "$root/scripts/release.sh" >"$work/release.log" 2>&1 || { cat "$work/release.log"; die "the release build failed"; }
+cat "$work/release.log"
+say "release build in $(($(date +%s) - started)) s"
+
+check "SHA256SUMS names the four files" "$tarball $webzip $winzip $deb" \
+    "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | tr '\n' ' ' | sed 's/ $//')"
+check "the files match SHA256SUMS" "ok" "$(cd "$dist" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1 && echo ok)"
+check "dist/ holds the four files and SHA256SUMS alone" "SHA256SUMS $tarball $webzip $winzip $deb" \
+    "$(cd "$dist" && ls | sort | tr '\n' ' ' | sed 's/ $//')"
+
+# --- What each archive holds ---------------------------------------------------------------
+listing() { tr '\n' ' ' | sed 's/ $//'; }
+check "the .deb holds the game, its picture, icons, desktop entry, metainfo and documentation" \
+    "./ ./usr/ ./usr/games/ ./usr/games/zephlit ./usr/share/ ./usr/share/applications/ ./usr/share/applications/zephlit.desktop ./usr/share/doc/ ./usr/share/doc/zephlit/ ./usr/share/doc/zephlit/changelog.gz ./usr/share/doc/zephlit/copyright ./usr/share/icons/ ./usr/share/icons/hicolor/ ./usr/share/icons/hicolor/128x128/ ./usr/share/icons/hicolor/128x128/apps/ ./usr/share/icons/hicolor/128x128/apps/zephlit.png ./usr/share/icons/hicolor/256x256/ ./usr/share/icons/hicolor/256x256/apps/ ./usr/share/icons/hicolor/256x256/apps/zephlit.png ./usr/share/icons/hicolor/64x64/ ./usr/share/icons/hicolor/64x64/apps/ ./usr/share/icons/hicolor/64x64/apps/zephlit.png ./usr/share/man/ ./usr/share/man/man6/ ./usr/share/man/man6/zephlit.6.gz ./usr/share/metainfo/ ./usr/share/metainfo/org.example.zephlit.metainfo.xml ./usr/share/zephlit/ ./usr/share/zephlit/Assets/ ./usr/share/zephlit/Assets/birddrawing.png" \
+    "$(dpkg-deb --fsys-tarfile "$dist/$deb" | tar -t | sort | listing)"
+check "the tarball holds Zephlit/ with its launcher, the game, its picture and two texts" \
+    "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/COPYRIGHT.txt Zephlit/README.txt Zephlit/bin/ Zephlit/bin/zephlit Zephlit/zephlit" \
+    "$(tar -tzf "$dist/$tarball" | sort | listing)"
+check "the Windows zip holds Zephlit/ with the exe, its picture and its text" \
+    "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
+    "$(unzip -Z1 "$dist/$winzip" | sort | listing)"
+check "the web zip holds the page and its three files" "index.data index.html index.js index.wasm" \
+    "$(unzip -Z1 "$dist/$webzip" | sort | listing)"
+check "every tar entry is root's, at the last commit's time" "0/0 $(git -C "$root" log -1 --format=%ct)" \
+    "$(tar --numeric-owner --full-time -tvzf "$dist/$tarball" | awk '{ print $2, $4 " " $5 }' | sort -u |
+        while read -r owner day time; do echo "$owner $(date -u -d "$day $time UTC" +%s)"; done | sort -u | listing)"
+
+unpacked=$work/unpacked
+mkdir -p "$unpacked/deb" "$unpacked/win"
+dpkg-deb -x "$dist/$deb" "$unpacked/deb"
+tar -xzf "$dist/$tarball" -C "$unpacked"
+unzip -q "$dist/$winzip" -d "$unpacked/win"
+check "the package's version" "$version" "$(dpkg-deb -f "$dist/$deb" Version)"
+check "the metainfo's release" "$version" \
+    "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$unpacked/deb/usr/share/metainfo/org.example.zephlit.metainfo.xml")"
+check "the exe's version information" "$version $version" \
+    "$(strings -el "$unpacked/win/Zephlit/zephlit.exe" | grep -A1 -x 'FileVersion\|ProductVersion' | grep -x "$version" | listing)"
+check "the tarball's game is the package's" "$(sha256sum <"$unpacked/deb/usr/games/zephlit")" \
+    "$(sha256sum <"$unpacked/Zephlit/bin/zephlit")"
+
+# --- The Linux game's needs ----------------------------------------------------------------
+game=$unpacked/deb/usr/games/zephlit
+newest_glibc=$(objdump -T "$game" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n1)
+say "the Linux game needs $newest_glibc"
+check "the Linux game needs no C library newer than Debian 11's (2.31)" "yes" \
+    "$(printf '%s\nGLIBC_2.31\n' "$newest_glibc" | sort -V | tail -n1 | grep -qx GLIBC_2.31 && echo yes)"
+check "the Linux game loads only the C library, libGL and libX11" \
+    "ld-linux-x86-64.so.2 libGL.so.1 libX11.so.6 libc.so.6 libdl.so.2 libm.so.6 libpthread.so.0" \
+    "$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | listing)"
+check "no build path in the downloads' programs" "" \
+    "$(grep -l -a -F -e "$root" -e /build/ "$game" "$unpacked/Zephlit/zephlit" "$unpacked/win/Zephlit/zephlit.exe" 2>/dev/null | listing)"
+depends=$(dpkg-deb -f "$dist/$deb" Depends)
+check "the package names each dependency once" "" "$(tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/ //g' | sort | uniq -d | listing)"
+
+# --- Linters -------------------------------------------------------------------------------
+lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb" 2>&1 | grep -v 'running with root privileges')
+echo "lintian: ${lintian_out:-(nothing to report)}"
+check "lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
+appstream_out=$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml 2>&1)
+echo "appstreamcli: $appstream_out"
+check "appstreamcli validate --pedantic passes" "0" "$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml >/dev/null 2>&1; echo $?)"
+check "desktop-file-validate passes" "" "$(desktop-file-validate "$unpacked/deb/usr/share/applications/zephlit.desktop" 2>&1)"
+
+# --- Installed in fresh roots --------------------------------------------------------------
+# A copy of SUITE's bare root with the package installed by apt-get, as a player installs it.
+install_in_root()
+{
+    local suite=$1 scratch=$work/root-$suite cache=$roots/archives/$1
+    cp -a "$roots/$suite" "$scratch"
+    mkdir -p "$cache"
+    cp "$cache"/*.deb "$scratch/var/cache/apt/archives/" 2>/dev/null
+    cp "$dist/$deb" "$scratch/tmp/"
+    bash "$root/scripts/roots.sh" run "$scratch" sh -c "apt-get -q update && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/$deb" \
+        >"$work/install-$suite.log" 2>&1
+    local status=$?
+    cp -n "$scratch"/var/cache/apt/archives/*.deb "$cache/" 2>/dev/null
+    rm -f "$cache/$deb"
+    return $status
+}
+
+# The game in ROOT, from FOLDER, as PROGRAM: the scenes' start_game.
+in_root_game=()
+start_game()
+{
+    bash "$root/scripts/roots.sh" run "${in_root_game[@]}" >"$work/log" 2>&1 &
+    game_pid=$!
+}
+
+start_xvfb
+pids=()
+for suite in "${SUITES[@]}"; do
+    install_in_root "$suite" &
+    pids+=($!)
+done
+for i in "${!SUITES[@]}"; do
+    suite=${SUITES[i]}
+    if ! wait "${pids[i]}"; then
+        tail -n 20 "$work/install-$suite.log"
+        fail "$suite: apt-get install ./$deb"
+        continue
+    fi
+    pass "$suite: apt-get install ./$deb"
+    scratch=$work/root-$suite
+    entry=$scratch/usr/share/applications/zephlit.desktop
+    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    path_line=$(sed -n 's/^Path=//p' "$entry")
+    in_root_game=("$scratch" sh -c 'cd "$1" && exec "$2"' start "$path_line" "$exec_line")
+    say "$suite: the installed game, started as its desktop entry says ($exec_line in $path_line)"
+    walk_splash
+    walk_menu
+    walk_scoreboard
+    walk_play
+done
+
+# --- The tarball in Debian 11 --------------------------------------------------------------
+# Unpacked where a player might, started from elsewhere; the libraries it needs are there with
+# the package's dependencies.
+scratch=$work/root-bullseye
+if [ -d "$scratch/usr/share/zephlit" ]; then
+    mkdir -p "$scratch/root/Downloads"
+    tar -xzf "$dist/$tarball" -C "$scratch/root/Downloads"
+    folder=$scratch/root/Downloads/Zephlit
+    in_root_game=("$scratch" sh -c 'cd / && exec /root/Downloads/Zephlit/zephlit')
+    say "bullseye: the tarball's game, started from / as /root/Downloads/Zephlit/zephlit"
+    walk_splash
+    walk_menu
+    walk_scoreboard
+    walk_play
+    start_game
+    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || fail "tarball: no menu on the second start"
+    focus_game
+    sleep 0.2
+    press_key F12
+    wait_file "$folder/screenshot000.png"
+    check "tarball: F12 saves the screenshot into the unpacked folder" "PNG 800x450" \
+        "$(identify -format '%m %wx%h' "$folder/screenshot000.png" 2>&1)"
+    click_at 690 390
+    wait_exit "$EXIT_SECONDS"
+    check "tarball: Exit Game ends the game with status 0" "0" "$status"
+else
+    fail "no Debian 11 root with the package installed for the tarball"
+fi
+
+# --- The same again, elsewhere -------------------------------------------------------------
+# Another clone at another path, a little later, with another umask and time zone; the
+# libraries' sources and prefixes are this clone's.
+second=$work/elsewhere/zephlit-second
+git clone -q "$root" "$second" && git -C "$second" checkout -q "$(git -C "$root" rev-parse HEAD)"
+ln -s "$root/.deps" "$second/.deps"
+started=$(date +%s)
+(umask 077 && TZ=Pacific/Kiritimati bash "$second/scripts/release.sh") >"$work/second.log" 2>&1 ||
+    { cat "$work/second.log"; fail "the second release build failed"; }
+say "second release build in $(($(date +%s) - started)) s"
+echo "SHA256SUMS of the two builds, this clone's then the second's:"
+paste -d'\n' "$dist/SHA256SUMS" "$second/dist/SHA256SUMS" 2>/dev/null | sed 's/^/  /'
+if cmp -s "$dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+    pass "a second build elsewhere gives the same SHA256SUMS"
+else
+    fail "a second build elsewhere gives other files"
+    for file in "$deb" "$tarball" "$winzip" "$webzip"; do
+        cmp -s "$dist/$file" "$second/dist/$file" && continue
+        echo "diffoscope $file:"
+        diffoscope --text - "$dist/$file" "$second/dist/$file" 2>&1 | head -n 200
+    done
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "release: $failures check(s) failed"
+    exit 1
+fi
+echo "release: all checks passed"
