@@ -17,10 +17,11 @@ SYSTEM_PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libgl-dev libglvnd-dev
     libgif-dev libgl1-mesa-dri
 )
-# What the test command needs besides: GoogleTest, a virtual X server with real input, and the
-# tools the tests look at the game with.
+# What the test command needs besides: GoogleTest, a virtual X server with real input, the
+# tools the tests look at the game with, and clang-format for the formatting check.
 TEST_PACKAGES=(
     libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick python3-pil
+    clang-format
 )
 
 # Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.

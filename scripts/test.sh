@@ -9,9 +9,16 @@
 # come after them.
 #   bash scripts/test.sh [CTEST ARGS...]          e.g. -R Menu: only those CTest tests
 #   ZEPHLIT_TEST_PARTS="regular web" bash scripts/test.sh
+# The quick loop, for every few minutes while working, is a part of its own: the regular build's
+# CTest suite without the tests labelled slow (the soak, the leak check, the walk-throughs...).
+#   bash scripts/test.sh --quick [CTEST ARGS...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 parts=" ${ZEPHLIT_TEST_PARTS:-sanitized regular windows web release} "
+if [ "${1:-}" = --quick ]; then
+    parts=" quick "
+    shift
+fi
 wants() { [[ "$parts" == *" $1 "* ]]; }
 
 bash "$root/scripts/setup.sh" --tests
@@ -85,6 +92,12 @@ if wants regular; then
     status=0
     (cd "$root/build" && ctest --output-on-failure -j"$jobs" "$@") || status=1
     part_done regular $status
+fi
+if wants quick; then
+    echo "== quick loop: regular build, no slow tests"
+    status=0
+    (cd "$root/build" && ctest --output-on-failure -j"$jobs" -LE slow "$@") || status=1
+    part_done quick $status
 fi
 
 # The builds' own failures show again in the parts' logs, which build once more (or find it done).

@@ -100,11 +100,22 @@ Rgb Frame::Pixel(int x, int y)
     return Rgb{ p[0], p[1], p[2] };
 }
 
-Rgb Frame::ReadOnePixel(int x, int y)
+BoxPixels Frame::ReadBox(Box within)
 {
-    unsigned char p[4] = { 0, 0, 0, 0 };
-    glReadPixels(x, GetScreenHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return Rgb{ p[0], p[1], p[2] };
+    BoxPixels read{ within, {} };
+    int width = within.right - within.left + 1, height = within.bottom - within.top + 1;
+    read.bgra.resize(4 * width * height);
+    glReadPixels(within.left, GetScreenHeight() - 1 - within.bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE,
+                 read.bgra.data());
+    return read;
+}
+
+Rgb BoxPixels::At(int x, int y) const
+{
+    if (x < box.left || x > box.right || y < box.top || y > box.bottom) return Rgb{ -1, -1, -1 };
+    int width = box.right - box.left + 1;
+    const unsigned char *p = &bgra[4 * ((box.bottom - y) * width + x - box.left)];
+    return Rgb{ p[2], p[1], p[0] };
 }
 
 Box Frame::Find(Rgb colour, Box within)

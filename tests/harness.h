@@ -29,6 +29,14 @@ struct Box
     bool Empty() const { return right < left; }
 };
 
+// The pixels of one box of a frame, read back together.
+struct BoxPixels
+{
+    Box box;
+    std::vector<unsigned char> bgra; // the window's own order, which reads back fastest; bottom row first
+    Rgb At(int x, int y) const;      // window pixels; outside the box reads rgb(-1, -1, -1)
+};
+
 class Frame
 {
 public:
@@ -41,7 +49,9 @@ public:
     // This frame as drawn, before it is presented. Coordinates are window pixels.
     Rgb Pixel(int x, int y);
     Box Find(Rgb colour, Box within); // bounding box of the pixels of one colour
-    Rgb ReadOnePixel(int x, int y);   // one pixel straight from the framebuffer, cheaply
+    // One read-back of a box straight from the framebuffer, for long runs that look at a few
+    // pixels of every frame: reading the whole frame, as Pixel does, costs as much as drawing it.
+    BoxPixels ReadBox(Box within);
     int Width();
     int Height();
     void SavePng(const std::string &path);
@@ -101,7 +111,8 @@ RunLog RunGame(FrameHook hook, int maxFrames = 3000);
 // `prepare` puts there (called with the folder's path). `inspect` sees the folder after the run,
 // before it is removed.
 RunLog RunGameIn(const std::function<void(const std::string &assets)> &prepare, FrameHook hook,
-                 int maxFrames = 3000, const std::function<void(const std::string &folder)> &inspect = nullptr);
+                 int maxFrames = 3000,
+                 const std::function<void(const std::string &folder)> &inspect = nullptr);
 
 // Live picture textures: loaded through the game and not yet released.
 int LoadedTextures();

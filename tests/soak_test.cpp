@@ -11,6 +11,12 @@
 
 namespace
 {
+// The play scene's window is 1200x900; the bird's square spans x 20..59, and the pause box's
+// top-left corner shows at (420, 390) while paused.
+const int playHeight = 900;
+const int birdColumn = 40;
+const int pauseCornerX = 420, pauseCornerY = 390;
+
 bool Inside(int x, int y, int left, int top)
 {
     return x >= left && x <= left + 180 && y >= top && y <= top + 40;
@@ -64,11 +70,15 @@ TEST(Soak, RandomInputThroughEveryScene)
             if (f.scene == Scene::logo) badStates += f.sceneFrame > 120;
             if (f.scene == Scene::game)
             {
-                paused = f.ReadOnePixel(420, 390) == RgbOf(DARKBROWN);
+                // The two places it looks at, each in one read-back: a box around both would
+                // cost more than the frame's drawing.
+                BoxPixels corner = f.ReadBox(Box{ pauseCornerX, pauseCornerY, pauseCornerX, pauseCornerY });
+                BoxPixels column = f.ReadBox(Box{ birdColumn, 0, birdColumn, playHeight - 1 });
+                paused = corner.At(pauseCornerX, pauseCornerY) == RgbOf(DARKBROWN);
                 // Playing or paused, and the bird on screen: its column holds its green.
                 bool birdSeen = false;
-                for (int y = 0; y < 900 && !birdSeen; y += 20)
-                    birdSeen = f.ReadOnePixel(40, y) == RgbOf(DARKGREEN);
+                for (int y = 0; y < playHeight && !birdSeen; y += 20)
+                    birdSeen = column.At(birdColumn, y) == RgbOf(DARKGREEN);
                 badStates += !birdSeen;
             }
 
