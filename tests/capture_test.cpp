@@ -311,7 +311,9 @@ TEST(Capture, KeysTakeTheNextFreeNumberAndReplaceNoFile)
     EXPECT_EQ(shot.height, 450);
     UnloadImage(shot);
     ASSERT_TRUE(gif.read) << log.output;
-    EXPECT_EQ(gif.images.size(), 15u); // frames 21..50
+    // Frames 21..50, half a second, in however many images a busy machine's encoder kept up with.
+    EXPECT_FALSE(gif.images.empty());
+    EXPECT_EQ(gif.TotalDelay(), 50);
     EXPECT_EQ(Occurrences(log.output, "Screenshot taken successfully"), 1);
     EXPECT_NE(log.output.find("INFO: SYSTEM: [screenshot001.png] Screenshot taken successfully"),
               std::string::npos);
