@@ -36,6 +36,13 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
     const wait = Module.zephlitWaits = (Module.zephlitWaits || 0) + 1;
     await new Promise(resolve => {
         const onAnimationFrame = now => {
+            // Firefox still calls hidden pages back about once a second; the game waits for the
+            // page to be shown again instead, as it does in other browsers.
+            if (document.hidden)
+            {
+                document.addEventListener("visibilitychange", () => requestAnimationFrame(onAnimationFrame), { once: true });
+                return;
+            }
             const due = Module.zephlitFrameDue;
             if (due !== undefined && now < due - earlyMs)
             {
