@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #include <raylib.h>
 
+#include <cmath>
+
 // The page's side of each call below is JavaScript, kept out of clang-format's reach.
 
 // The game is made for 60 frames per second: its gravity and jumps are counted in frames.
@@ -89,6 +91,17 @@ EM_JS(void, OfferDownload, (const char *path), {
 });
 // clang-format on
 
+// NOTE: where the page shows the canvas scaled down (a small frame, fullscreen), emscripten scales
+// the pointer from page to canvas pixels and hands the game fractions of a pixel. A desktop
+// window reports whole pixels, and a button counts its right and bottom edge pixels only at the
+// whole position: the pointer is put back on the pixel it is over, as the desktop reports it.
+static void KeepPointerOnWholePixels()
+{
+    const Vector2 pointer = GetMousePosition();
+    const Vector2 pixel = { floorf(pointer.x), floorf(pointer.y) };
+    if (pixel.x != pointer.x || pixel.y != pointer.y) SetMousePosition((int)pixel.x, (int)pixel.y);
+}
+
 std::string CaptureFolder()
 {
     // The working directory of emscripten's in-memory file system; the files stay there for the
@@ -112,6 +125,7 @@ void FramePresented()
     }
     CountPresentedFrame();
     WaitForNextFrame(1000.0 / gameFrameRate);
+    KeepPointerOnWholePixels();
 }
 
 bool EncoderHasThread()
