@@ -246,24 +246,33 @@ class Page:
     def navigate(self, url):
         self.send("browsingContext.navigate", {"context": self.context, "url": url, "wait": "none"})
 
-    def evaluate(self, expression, timeout=30.0):
-        """The value of a JavaScript expression in the page (promises are awaited)."""
+    def frame_realm(self):
+        """The page's first frame (a browsing context of its own), for evaluate's `realm`."""
+        tree = self.send("browsingContext.getTree", {"root": self.context})["contexts"][0]
+        if not tree.get("children"):
+            raise ProtocolError("the page has no frame yet")
+        return tree["children"][0]["context"]
+
+    def evaluate(self, expression, timeout=30.0, realm=None):
+        """The value of a JavaScript expression in the page, or in the frame given (promises are
+        awaited)."""
         # The value comes back as JSON text: BiDi's own serialisation of objects is verbose.
         wrapped = "(async () => JSON.stringify(await (%s)))()" % expression
         result = self.send("script.evaluate", {
-            "expression": wrapped, "target": {"context": self.context}, "awaitPromise": True,
+            "expression": wrapped, "target": {"context": realm or self.context}, "awaitPromise": True,
             "resultOwnership": "none"}, timeout=timeout + 5.0)
         if result.get("type") == "exception":
             raise ProtocolError("page threw: %s" % result["exceptionDetails"].get("text"))
         value = result["result"]
         return json.loads(value["value"]) if value.get("type") == "string" else None
 
-    def wait_for(self, expression, timeout=30.0, interval=0.05):
-        """Polls until the expression is truthy; returns its value, or None on timeout."""
+    def wait_for(self, expression, timeout=30.0, interval=0.05, frame=False):
+        """Polls until the expression is truthy (in the page, or in its first frame); returns its
+        value, or None on timeout."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             try:
-                value = self.evaluate(expression)
+                value = self.evaluate(expression, realm=self.frame_realm() if frame else None)
             except ProtocolError:
                 # A page being replaced (a reload) has no realm to evaluate in for a moment.
                 value = None

@@ -182,23 +182,38 @@ class Page:
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})
 
-    def evaluate(self, expression, timeout=30.0):
-        """The value of a JavaScript expression in the page (promises are awaited)."""
-        result = self.send("Runtime.evaluate", {
-            "expression": expression, "returnByValue": True, "awaitPromise": True,
-            "timeout": int(timeout * 1000)}, timeout=timeout + 5.0)
+    def frame_realm(self):
+        """Where the page's first frame runs its scripts, for evaluate's `realm`."""
+        frame = self.send("Page.getFrameTree")["frameTree"]["childFrames"][0]["frame"]["id"]
+        gone = {e["executionContextId"] for e in self.events("Runtime.executionContextDestroyed")}
+        realms = [e["context"]["id"] for e in self.events("Runtime.executionContextCreated")
+                  if e["context"].get("auxData", {}).get("frameId") == frame
+                  and e["context"]["auxData"].get("isDefault") and e["context"]["id"] not in gone]
+        if not realms:
+            raise ProtocolError("the frame has no script context yet")
+        return realms[-1]
+
+    def evaluate(self, expression, timeout=30.0, realm=None):
+        """The value of a JavaScript expression in the page, or in the realm given (promises are
+        awaited)."""
+        params = {"expression": expression, "returnByValue": True, "awaitPromise": True,
+                  "timeout": int(timeout * 1000)}
+        if realm is not None:
+            params["contextId"] = realm
+        result = self.send("Runtime.evaluate", params, timeout=timeout + 5.0)
         if "exceptionDetails" in result:
             details = result["exceptionDetails"]
             text = details.get("exception", {}).get("description") or details.get("text")
             raise ProtocolError("page threw: %s" % text)
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=30.0, interval=0.05):
-        """Polls until the expression is truthy; returns its value, or None on timeout."""
+    def wait_for(self, expression, timeout=30.0, interval=0.05, frame=False):
+        """Polls until the expression is truthy (in the page, or in its first frame); returns its
+        value, or None on timeout."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             try:
-                value = self.evaluate(expression)
+                value = self.evaluate(expression, realm=self.frame_realm() if frame else None)
             except ProtocolError:
                 # A page being replaced (a reload) has no context to evaluate in for a moment.
                 value = None
@@ -216,6 +231,8 @@ class Page:
         "Escape": ("Escape", "Escape", 27),
         "F12": ("F12", "F12", 123),
         "Control": ("Control", "ControlLeft", 17),
+        "Down": ("ArrowDown", "ArrowDown", 40),
+        "Space": (" ", "Space", 32),
     }
 
     def key(self, name, kind, modifiers=0):

@@ -29,6 +29,7 @@ from PIL import Image
 
 import bidi
 import cdp
+import embedded
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -382,6 +383,11 @@ def main():
     checks = Checks(args.browser)
     server = serve(os.path.abspath(args.bundle))
     url = "http://127.0.0.1:%d/" % server.server_address[1]
+    # The host pages that embed the game, from another origin: a port of their own.
+    host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
+    embedded.write_host_pages(host_pages, url)
+    host = serve(host_pages)
+    host_url = "http://127.0.0.1:%d/" % host.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
     browser, helpers = None, []
     try:
@@ -401,6 +407,7 @@ def main():
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
                 check_play_and_pause(checks, game)
                 check_end_and_again(checks, game)
+        embedded.check_embedded(checks, page, host_url)
 
         lines = page.console_lines()
         checks.check("console: raylib's INFO lines",
@@ -419,7 +426,9 @@ def main():
             helper.terminate()
             helper.wait()
         server.shutdown()
+        host.shutdown()
         shutil.rmtree(downloads, ignore_errors=True)
+        shutil.rmtree(host_pages, ignore_errors=True)
 
     print("web %s: %d passed, %d failed" % (args.browser, checks.passed, checks.failed))
     return 1 if checks.failed else 0
