@@ -34,6 +34,10 @@ import embedded
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
+# The game is served as scripts/web.sh serves it, compressed as web hosts send it.
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import serve_web  # noqa: E402
+
 DARKBLUE = [0, 82, 172]
 DARKBROWN = [76, 63, 47]
 DARKGREEN = [0, 117, 44]
@@ -80,7 +84,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def serve(directory):
-    """Serves `directory` on 127.0.0.1 at a port the system picks; returns the server."""
+    """Serves `directory` uncompressed on 127.0.0.1 at a port the system picks; returns the server.
+    (The benchmark's rows measure the bundle as this serves it.)"""
     handler = functools.partial(QuietHandler, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -185,6 +190,17 @@ def check_menu_arrives(checks, game, picture):
     checks.check("menu: the bird picture is drawn at 400,80", wrong == 0,
                  "%d of %d pixels differ" % (wrong, width * height))
     return True
+
+
+def check_loading(checks, game):
+    """The code and the picture are asked for by the page itself, beside the script, and come
+    compressed, as a player on a slow link needs them."""
+    loads = game.page.evaluate("Object.fromEntries(performance.getEntriesByType('resource').map(r =>"
+                               " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize]]))")
+    checks.equal("page: index.wasm and index.data start loading with the page (preloaded, not asked for by the script)",
+                 [loads.get(name, [None])[0] for name in ("index.wasm", "index.data")], ["link", "link"])
+    packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
+    checks.equal("page: index.js and index.wasm come gzip-compressed", packed, ["index.js", "index.wasm"])
 
 
 def check_hidden_tab(checks, game):
@@ -381,7 +397,7 @@ def main():
     # Stopped from outside (the test command ends early), the browser and its folders go too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     checks = Checks(args.browser)
-    server = serve(os.path.abspath(args.bundle))
+    server = serve_web.serve(os.path.abspath(args.bundle))
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     # The host pages that embed the game, from another origin: a port of their own.
     host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
@@ -401,6 +417,7 @@ def main():
         if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
+            check_loading(checks, game)
             if args.capture:
                 check_capture(checks, game, downloads, picture)
             check_hidden_tab(checks, game)
