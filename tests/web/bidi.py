@@ -221,7 +221,7 @@ class Browser:
 
 # WebDriver's code points for the keys the game uses.
 KEYS = {"Up": "\ue013", "Escape": "\ue00c", "F12": "\ue03c", "Control": "\ue009",
-        "Down": "\ue015", "Left": "\ue012", "Right": "\ue014", "Space": " "}
+        "Down": "\ue015", "Left": "\ue012", "Right": "\ue014", "Space": " ", "F": "f"}
 
 
 class Page:
@@ -229,6 +229,9 @@ class Page:
 
     # A press held across a few frames: one that starts and ends between two frames is not seen.
     HOLD = 0.1
+    # Firefox grants fullscreen only to the tab that has the system's focus, which no tab of a
+    # headless Firefox has: requestFullscreen() is refused ("Fullscreen request denied").
+    NO_FULLSCREEN = "headless Firefox refuses fullscreen (no tab has the system's focus)"
 
     def __init__(self, browser, context):
         self.browser = browser

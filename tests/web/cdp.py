@@ -233,6 +233,7 @@ class Page:
         "Control": ("Control", "ControlLeft", 17),
         "Down": ("ArrowDown", "ArrowDown", 40),
         "Space": (" ", "Space", 32),
+        "F": ("f", "KeyF", 70),
     }
 
     def key(self, name, kind, modifiers=0):

@@ -43,6 +43,15 @@ LAYOUT = """(() => {
 })()"""
 
 
+def inside_pixel(origin, scale, pixel):
+    """A page position inside game pixel `pixel` of a canvas shown from `origin` at `scale`.
+    Both browsers hand pages the pointer in whole page pixels: the first whole position in the
+    game pixel (the pixels used here each hold one), else its middle."""
+    start, end = origin + pixel * scale, origin + (pixel + 1) * scale
+    whole = math.ceil(start)
+    return whole if whole < end else (start + end) / 2
+
+
 def write_host_pages(directory, game_url):
     for width, height in FRAMES:
         with open(os.path.join(directory, "host-%dx%d.html" % (width, height)), "w") as f:
@@ -70,15 +79,8 @@ class Embedded:
                                    " return [r.left, r.top]; })()")
         layout = self.evaluate(LAYOUT)
         left, top, width, height = layout["box"]
-        return (self._inside(frame[0] + left, width / layout["size"][0], x),
-                self._inside(frame[1] + top, height / layout["size"][1], y))
-
-    def _inside(self, origin, scale, pixel):
-        start, end = origin + pixel * scale, origin + (pixel + 1) * scale
-        # Both browsers hand pages the pointer in whole page pixels: the first whole position in
-        # the game pixel (the pixels used here each hold one), else its middle.
-        whole = math.ceil(start)
-        return whole if whole < end else (start + end) / 2
+        return (inside_pixel(frame[0] + left, width / layout["size"][0], x),
+                inside_pixel(frame[1] + top, height / layout["size"][1], y))
 
     def frames_later(self, count=6):
         start = self.evaluate("Module.framesPresented")

@@ -30,6 +30,7 @@ from PIL import Image
 import bidi
 import cdp
 import embedded
+import fullscreen
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -69,6 +70,11 @@ class Checks:
             print("%s: FAIL  %s%s" % (self.browser, name, (": " + detail) if detail else ""))
         sys.stdout.flush()
         return ok
+
+    def note(self, text):
+        """What a browser cannot be checked for, and why: neither passed nor failed."""
+        print("%s: note  %s" % (self.browser, text))
+        sys.stdout.flush()
 
     def equal(self, name, actual, expected):
         return self.check(name, actual == expected, "got %r, expected %r" % (actual, expected))
@@ -142,9 +148,11 @@ class Game:
         return self.next_frame()
 
 
-# The box [left, top, width, height] of the page's main part, for its screenshot.
-PAGE_BOX = ("(() => { const r = document.querySelector('main').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
+# The box [left, top, width, height] of the canvas and the help under it, with a margin, for the
+# page's screenshot.
+PAGE_BOX = ("(() => { const c = Module.canvas.getBoundingClientRect(),"
+            " h = document.getElementById('help').getBoundingClientRect(), m = 16;"
+            " return [c.left - m, c.top - m, c.width + 2 * m, h.bottom - c.top + m]; })()")
 
 
 def probe_source(wanted):
@@ -320,7 +328,7 @@ def check_end_and_again(checks, game):
     game.page.click(x, y)
     again = game.page.wait_for("!window.beforeReload && zephlitProbe.has(1) && zephlitProbe.info(1).title",
                                timeout=30)
-    checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
+    return checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
 
 
 def check_capture(checks, game, downloads, picture):
@@ -423,7 +431,9 @@ def main():
             check_hidden_tab(checks, game)
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
                 check_play_and_pause(checks, game)
-                check_end_and_again(checks, game)
+                if check_end_and_again(checks, game) and page.wait_for(
+                        "document.title === 'Zephlit Main Menu'", timeout=30):
+                    fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
 
         lines = page.console_lines()
