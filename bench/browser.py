@@ -8,8 +8,9 @@ BUILD_WEB is build-web/, with the game's page at its root and the bare loop's in
 loads the page, lets the splash run out, rests the pointer on "Game Start" and counts ten
 seconds of the menu, then clicks it and counts ten seconds of play. Frames are timed in the page
 as each is presented (the "framepresented" event both programs send); CPU time is that of all
-the browser's processes over the same ten seconds. Prints the rows in the columns of the
-benchmark's table, the group's other figures and its goals line.
+the browser's processes over the same ten seconds. Then the game's first frame once more per run
+over a slow link (1.6 Mbit/s, 150 ms latency, no cache, served gzip-compressed). Prints the rows
+in the columns of the benchmark's table, the group's other figures and its goals line.
 
 With "captures", the game alone instead, in the same menu and play: ten seconds with F12 pressed
 once a second against ten without ("web F12"), and ten seconds recording with Ctrl+F12 against
@@ -27,6 +28,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "web"))
 
 import cdp  # noqa: E402
 from walkthrough import serve  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "scripts"))
+import serve_web  # noqa: E402
 
 GROUP = "browser"
 PERIOD_MS = 1000.0 / 60.0
@@ -164,6 +168,43 @@ def run_once(url, folder):
         browser.close()
 
 
+# A player's slow link: 1.6 Mbit/s each way, 150 ms latency, no cache, the files served gzip-compressed
+# as static hosts serve them.
+SLOW_LINK = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 1.6e6 / 8}
+
+
+def slow_link_first_frame(url):
+    """Navigation to the game's first frame over the slow link, in a fresh browser: (ms, bytes
+    transferred)."""
+    browser = cdp.Browser()
+    try:
+        page = cdp.Page(browser)
+        page.send("Network.enable")
+        page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+        page.send("Network.emulateNetworkConditions", SLOW_LINK)
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        page.send("Page.navigate", {"url": url})
+        if not page.wait_for("zephlitBench.times.length > 0", timeout=60):
+            raise RuntimeError("%s: no first frame over the slow link" % url)
+        sent = sum(int(e["encodedDataLength"]) for e in page.events("Network.loadingFinished"))
+        return page.evaluate("zephlitBench.times[0]"), sent
+    finally:
+        browser.close()
+
+
+def slow_link_rows(build, runs):
+    """The slow-link row; returns the median first frame in milliseconds."""
+    server = serve_web.serve(build)
+    try:
+        results = [slow_link_first_frame("http://127.0.0.1:%d/" % server.server_address[1]) for _ in range(runs)]
+    finally:
+        server.shutdown()
+    firsts = [ms for ms, _ in results]
+    print("%-9s slow link (1.6 Mbit/s, 150 ms, no cache, gzip): navigation to first frame: game %.0f ms (%.0f-%.0f),"
+          " %s bytes transferred" % (GROUP, median(firsts), min(firsts), max(firsts), thousands(results[0][1])))
+    return median(firsts), max(firsts)
+
+
 def quantile(values, q):
     values = sorted(values)
     return values[min(int(q * (len(values) - 1) + 0.5), len(values) - 1)] if values else 0.0
@@ -268,6 +309,7 @@ def main():
 
     packed = bytes_line("game", game[0]["bytes"])
     bytes_line("bare loop", bare[0]["bytes"])
+    slow_median, slow_slowest = slow_link_rows(build, runs)
     print(machine.line())
 
     goals.judge(lowest_fps >= FPS_GOAL, "60 fps in menu and play",
@@ -275,6 +317,8 @@ def main():
     goals.judge(worst_p99 <= P99_GOAL_MS, "p99 <= %.0f ms" % P99_GOAL_MS, "worst %.3f ms" % worst_p99)
     goals.judge(median(first_game) <= FIRST_FRAME_GOAL_MS, "first frame within %.1f s" % (FIRST_FRAME_GOAL_MS / 1000),
                 "median %.0f ms, slowest run %.0f ms" % (median(first_game), max(first_game)))
+    goals.judge(slow_median <= FIRST_FRAME_GOAL_MS, "first frame within %.1f s on the slow link" % (FIRST_FRAME_GOAL_MS / 1000),
+                "median %.0f ms, slowest run %.0f ms" % (slow_median, slow_slowest))
     goals.judge(packed < GZIP_GOAL_BYTES, "under %d KB gzip in all" % (GZIP_GOAL_BYTES // 1000),
                 "%s bytes" % thousands(packed))
     goals.judge_spread(cpu_lowest, cpu_highest, CPU_GOAL, "cpu <= %.2fx bare loop in menu and play" % CPU_GOAL,

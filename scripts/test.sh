@@ -3,7 +3,7 @@
 #   sanitized  the CTest suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   regular    the CTest suite as shipped
 #   windows    the Windows build played under wine (tests/windows/run.sh)
-#   web        the browser build played in headless Chromium (tests/web/run.sh)
+#   web        the browser build played in headless Chromium and Firefox ESR (tests/web/run.sh)
 #   release    the release's downloads built, installed in Debian roots and played (tests/release/run.sh)
 # The Windows and browser builds run beside the CTest parts; their walk-throughs, in real time,
 # come after them.

@@ -4,7 +4,8 @@
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
 # build-web/ then holds index.html with index.js, index.wasm and index.data, and
-# zephlit-web.zip, the same files with index.html at the zip's root, for a static host.
+# zephlit-web.zip, the same files with index.html at the zip's root, for a static host. It is
+# served by scripts/serve_web.py, compressed as static hosts send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
 
@@ -123,8 +124,8 @@ main()
     [ -n "$build_only" ] && return
 
     bash "$root/scripts/install-packages.sh" web python3
-    say "serving build-web/ on http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build"
+    say "serving build-web/ on http://127.0.0.1:$port/, gzip-compressed as web hosts serve it (Ctrl+C stops)"
+    exec /usr/bin/python3 "$root/scripts/serve_web.py" "$build" "$port"
 }
 
 main

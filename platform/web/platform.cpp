@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <raylib.h>
 
+#include <cmath>
 #include <unistd.h>
 
 // The page's side of each call below is JavaScript, kept out of clang-format's reach.
@@ -38,6 +39,13 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
     const wait = Module.zephlitWaits = (Module.zephlitWaits || 0) + 1;
     await new Promise(resolve => {
         const onAnimationFrame = now => {
+            // Firefox still calls hidden pages back about once a second; the game waits for the
+            // page to be shown again instead, as it does in other browsers.
+            if (document.hidden)
+            {
+                document.addEventListener("visibilitychange", () => requestAnimationFrame(onAnimationFrame), { once: true });
+                return;
+            }
             const due = Module.zephlitFrameDue;
             if (due !== undefined && now < due - earlyMs)
             {
@@ -226,6 +234,17 @@ EM_ASYNC_JS(void, WaitForScreenshots, (), {
 });
 // clang-format on
 
+// NOTE: where the page shows the canvas scaled down (a small frame, fullscreen), emscripten scales
+// the pointer from page to canvas pixels and hands the game fractions of a pixel. A desktop
+// window reports whole pixels, and a button counts its right and bottom edge pixels only at the
+// whole position: the pointer is put back on the pixel it is over, as the desktop reports it.
+static void KeepPointerOnWholePixels()
+{
+    const Vector2 pointer = GetMousePosition();
+    const Vector2 pixel = { floorf(pointer.x), floorf(pointer.y) };
+    if (pixel.x != pointer.x || pixel.y != pointer.y) SetMousePosition((int)pixel.x, (int)pixel.y);
+}
+
 std::string CaptureFolder()
 {
     // The working directory of emscripten's in-memory file system; the files stay there for the
@@ -249,6 +268,7 @@ void FramePresented()
     }
     CountPresentedFrame();
     WaitForNextFrame(1000.0 / gameFrameRate);
+    KeepPointerOnWholePixels();
 }
 
 bool EncoderHasThread()

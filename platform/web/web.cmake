@@ -18,7 +18,9 @@ set(ZEPHLIT_WEB_PAGE_OPTIONS
     --preload-file "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"
     --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
-    -sMINIFY_HTML=0)
+    -sMINIFY_HTML=0
+    # A page only: no code for Node.js or workers to download.
+    -sENVIRONMENT=web)
 
 # What the game links with besides. No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime
 # down at the loop's first wait; the platform layer tells the page when main has returned.

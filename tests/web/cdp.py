@@ -41,9 +41,12 @@ def chromium_flags(user_data_dir):
 
 
 class Browser:
-    """One headless Chromium with a fresh profile, and the protocol connection to it."""
+    """One headless Chromium with a fresh profile, and the protocol connection to it. Downloads
+    go into the folder `downloads`, when given."""
 
-    def __init__(self, executable="chromium", extra_flags=()):
+    name = "chromium"
+
+    def __init__(self, executable="chromium", extra_flags=(), downloads=None):
         self.profile = tempfile.mkdtemp(prefix="zephlit-chromium-")
         to_browser_r, to_browser_w = os.pipe()
         from_browser_r, from_browser_w = os.pipe()
@@ -76,6 +79,12 @@ class Browser:
         self._closed = False
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
+        if downloads:
+            self.send("Browser.setDownloadBehavior",
+                      {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
+
+    def new_page(self):
+        return Page(self)
 
     def _read(self):
         pending = b""
@@ -167,23 +176,44 @@ class Page:
     def events(self, method):
         return [e["params"] for e in self.browser.events(method) if e.get("sessionId") == self.session]
 
-    def evaluate(self, expression, timeout=30.0):
-        """The value of a JavaScript expression in the page (promises are awaited)."""
-        result = self.send("Runtime.evaluate", {
-            "expression": expression, "returnByValue": True, "awaitPromise": True,
-            "timeout": int(timeout * 1000)}, timeout=timeout + 5.0)
+    def add_script_before_page(self, source):
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def navigate(self, url):
+        self.send("Page.navigate", {"url": url})
+
+    def frame_realm(self):
+        """Where the page's first frame runs its scripts, for evaluate's `realm`."""
+        frame = self.send("Page.getFrameTree")["frameTree"]["childFrames"][0]["frame"]["id"]
+        gone = {e["executionContextId"] for e in self.events("Runtime.executionContextDestroyed")}
+        realms = [e["context"]["id"] for e in self.events("Runtime.executionContextCreated")
+                  if e["context"].get("auxData", {}).get("frameId") == frame
+                  and e["context"]["auxData"].get("isDefault") and e["context"]["id"] not in gone]
+        if not realms:
+            raise ProtocolError("the frame has no script context yet")
+        return realms[-1]
+
+    def evaluate(self, expression, timeout=30.0, realm=None):
+        """The value of a JavaScript expression in the page, or in the realm given (promises are
+        awaited)."""
+        params = {"expression": expression, "returnByValue": True, "awaitPromise": True,
+                  "timeout": int(timeout * 1000)}
+        if realm is not None:
+            params["contextId"] = realm
+        result = self.send("Runtime.evaluate", params, timeout=timeout + 5.0)
         if "exceptionDetails" in result:
             details = result["exceptionDetails"]
             text = details.get("exception", {}).get("description") or details.get("text")
             raise ProtocolError("page threw: %s" % text)
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=30.0, interval=0.05):
-        """Polls until the expression is truthy; returns its value, or None on timeout."""
+    def wait_for(self, expression, timeout=30.0, interval=0.05, frame=False):
+        """Polls until the expression is truthy (in the page, or in its first frame); returns its
+        value, or None on timeout."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             try:
-                value = self.evaluate(expression)
+                value = self.evaluate(expression, realm=self.frame_realm() if frame else None)
             except ProtocolError:
                 # A page being replaced (a reload) has no context to evaluate in for a moment.
                 value = None
@@ -201,31 +231,38 @@ class Page:
         "Escape": ("Escape", "Escape", 27),
         "F12": ("F12", "F12", 123),
         "Control": ("Control", "ControlLeft", 17),
+        "Down": ("ArrowDown", "ArrowDown", 40),
+        "Space": (" ", "Space", 32),
+        "F": ("f", "KeyF", 70),
     }
 
     def key(self, name, kind, modifiers=0):
+        """kind: "down" or "up"."""
         key, code, keycode = self.KEYS[name]
         self.send("Input.dispatchKeyEvent", {
-            "type": kind, "key": key, "code": code, "windowsVirtualKeyCode": keycode,
-            "nativeVirtualKeyCode": keycode, "modifiers": modifiers})
+            "type": "rawKeyDown" if kind == "down" else "keyUp", "key": key, "code": code,
+            "windowsVirtualKeyCode": keycode, "nativeVirtualKeyCode": keycode, "modifiers": modifiers})
 
     def press(self, name, hold=HOLD):
-        self.key(name, "rawKeyDown")
+        self.key(name, "down")
         time.sleep(hold)
-        self.key(name, "keyUp")
+        self.key(name, "up")
 
     def press_with_control(self, name, hold=HOLD):
         control = 2
-        self.key("Control", "rawKeyDown", control)
-        self.key(name, "rawKeyDown", control)
+        self.key("Control", "down", control)
+        self.key(name, "down", control)
         time.sleep(hold)
-        self.key(name, "keyUp", control)
-        self.key("Control", "keyUp")
+        self.key(name, "up", control)
+        self.key("Control", "up")
 
     def mouse(self, kind, x, y, **extra):
         params = {"type": kind, "x": x, "y": y}
         params.update(extra)
         self.send("Input.dispatchMouseEvent", params)
+
+    def move(self, x, y):
+        self.mouse("mouseMoved", x, y)
 
     def click(self, x, y, hold=HOLD):
         self.mouse("mouseMoved", x, y)
@@ -234,11 +271,48 @@ class Page:
         time.sleep(hold)
         self.mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
 
-    def screenshot(self, selector=None):
-        """A PNG of the page as shown, or of the element `selector` names."""
+    def screenshot(self, box=None):
+        """A PNG of the page as shown, or of the box [left, top, width, height] in it."""
         params = {"format": "png"}
-        if selector:
-            box = self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
-                                " return [r.left, r.top, r.width, r.height]; })()" % json.dumps(selector))
+        if box:
             params["clip"] = {"x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}
         return base64.b64decode(self.send("Page.captureScreenshot", params)["data"])
+
+    def hide_behind_another_tab(self):
+        self.other = self.browser.send("Target.createTarget", {"url": "about:blank", "newWindow": False})["targetId"]
+
+    def show_again(self):
+        self.browser.send("Target.closeTarget", {"targetId": self.other})
+        self.browser.send("Target.activateTarget", {"targetId": self.target_id})
+
+    def wait_download(self, predicate, timeout=30.0):
+        """The name of the next download whose suggested name passes `predicate`, once complete;
+        (None, names begun) when none comes."""
+        browser = self.browser
+        begun = browser.wait_event("Browser.downloadWillBegin",
+                                   lambda e: predicate(e["params"]["suggestedFilename"]), timeout)
+        if begun is None:
+            return None, [e["params"]["suggestedFilename"] for e in browser.events("Browser.downloadWillBegin")]
+        guid = begun["params"]["guid"]
+        done = browser.wait_event("Browser.downloadProgress",
+                                  lambda e: e["params"]["guid"] == guid and e["params"]["state"] == "completed",
+                                  timeout)
+        return done is not None and begun["params"]["suggestedFilename"], None
+
+    def console_problems(self):
+        problems = []
+        for call in self.events("Runtime.consoleAPICalled"):
+            if call["type"] in ("error", "assert"):
+                problems.append("console.%s: %s" % (call["type"], " ".join(
+                    str(a.get("value", a.get("description", ""))) for a in call["args"])))
+        for thrown in self.events("Runtime.exceptionThrown"):
+            details = thrown["exceptionDetails"]
+            problems.append("exception: %s" % (details.get("exception", {}).get("description") or details["text"]))
+        for entry in self.events("Log.entryAdded"):
+            if entry["entry"]["level"] == "error":
+                problems.append("log: %s" % entry["entry"]["text"])
+        return problems
+
+    def console_lines(self):
+        return [" ".join(str(a.get("value", "")) for a in call["args"])
+                for call in self.events("Runtime.consoleAPICalled") if call["type"] == "log"]

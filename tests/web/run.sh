@@ -1,31 +1,55 @@
 #!/usr/bin/env bash
 # The browser walk-through: builds the web bundle (scripts/web.sh --build-only), serves it on a
-# free loopback port and plays it in headless Chromium with real page input.
-#   bash tests/web/run.sh [SCREENSHOT_DIR]    SCREENSHOT_DIR: also save browser.png there
-# Installs Chromium and python3 with apt-get (test tools; the run command never needs them).
-# The last line is "web: N passed, N failed"; the status is non-zero on any failure.
+# free loopback port and plays it in headless Chromium and in headless Firefox (Debian's
+# firefox-esr, on an Xvfb of its own), side by side, with real page input.
+#   bash tests/web/run.sh [SCREENSHOT_DIR]    SCREENSHOT_DIR: also save browser.png there (Chromium)
+# Installs Chromium, Firefox ESR, Xvfb, python3 and Pillow with apt-get (test tools; the run command
+# never needs them). Each browser's checks are printed in turn; the last lines are
+# "web chromium: N passed, N failed" and "web firefox: N passed, N failed"; the status is
+# non-zero on any failure.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+browsers=(chromium firefox)
 
 fail()
 {
     printf 'web: error: %s\n' "$*" >&2
-    echo "web: 0 passed, 1 failed"
+    for browser in "${browsers[@]}"; do echo "web $browser: 0 passed, 1 failed"; done
     exit 1
 }
 
-bash "$root/scripts/install-packages.sh" web chromium python3 || fail "cannot install the test tools"
+bash "$root/scripts/install-packages.sh" web chromium firefox-esr xvfb python3 python3-pil ||
+    fail "cannot install the test tools"
 bash "$root/scripts/web.sh" --build-only || fail "the web build failed"
 
 args=("$root/build-web")
 # The capture keys are checked once the capture module is part of the game.
 [ -f "$root/capture.cpp" ] && args+=(--capture)
-if [ $# -gt 0 ]; then
-    mkdir -p "$1"
-    args+=(--screenshot "$(cd "$1" && pwd)/browser.png")
-fi
 # No bytecode caches in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
-exec /usr/bin/python3 "$here/walkthrough.py" "${args[@]}"
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
+for browser in "${browsers[@]}"; do
+    extra=()
+    if [ $# -gt 0 ] && [ "$browser" = chromium ]; then
+        mkdir -p "$1"
+        extra=(--screenshot "$(cd "$1" && pwd)/browser.png")
+    fi
+    /usr/bin/python3 "$here/walkthrough.py" "${args[@]}" --browser "$browser" "${extra[@]}" \
+        >"$logs/$browser.log" 2>&1 &
+    pids+=($!)
+done
+# Stopped from outside, the walk-throughs stop too (each closes its browser).
+trap 'kill "${pids[@]}" 2>/dev/null; wait; rm -rf "$logs"; exit 1' TERM INT
+
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+for browser in "${browsers[@]}"; do grep -v '^web [a-z]*: [0-9]* passed' "$logs/$browser.log"; done
+for browser in "${browsers[@]}"; do
+    grep '^web [a-z]*: [0-9]* passed' "$logs/$browser.log" || echo "web $browser: 0 passed, 1 failed"
+done
+exit $status

@@ -1,12 +1,16 @@
-"""Plays the browser build in headless Chromium with real page input (keyboard and mouse events
+"""Plays the browser build in a headless browser with real page input (keyboard and mouse events
 as the page receives them from a player) and checks what the page shows, frame by frame.
 
-    python3 tests/web/walkthrough.py BUNDLE_DIR [--capture] [--screenshot PNG]
+    /usr/bin/python3 tests/web/walkthrough.py BUNDLE_DIR [--browser chromium|firefox] [--capture]
+                                              [--screenshot PNG]
 
-BUNDLE_DIR is served on a free loopback port for the run. --capture adds the capture keys
-(F12, Ctrl+F12) and their downloads. --screenshot saves the whole page in the menu, with
-"Game Start" under the pointer. Prints one line per check; the last line is
-"web: N passed, N failed"; the exit status is 1 when any check failed."""
+BUNDLE_DIR is served on a free loopback port for the run. Chromium is driven through its DevTools
+protocol (cdp.py), Firefox (Debian's firefox-esr, on an Xvfb of its own for its WebGL) through
+its WebDriver BiDi (bidi.py); both offer the same page calls, and every check runs in both.
+--capture adds the capture keys (F12, Ctrl+F12) and their downloads. --screenshot saves the
+whole page in the menu, with "Game Start" under the pointer. Prints one line per check, each
+starting with the browser's name; the last line is "web BROWSER: N passed, N failed"; the exit
+status is 1 when any check failed."""
 
 import argparse
 import functools
@@ -14,18 +18,26 @@ import http.server
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import threading
 import time
 import traceback
 
+from PIL import Image
+
+import bidi
 import cdp
-import gif
-import png
+import embedded
+import fullscreen
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+
+# The game is served as scripts/web.sh serves it, compressed as web hosts send it.
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import serve_web  # noqa: E402
 
 DARKBLUE = [0, 82, 172]
 DARKBROWN = [76, 63, 47]
@@ -44,19 +56,25 @@ FLOOR_TOP = 860                   # the bird's top row when it rests on the floo
 
 
 class Checks:
-    def __init__(self):
+    def __init__(self, browser):
+        self.browser = browser
         self.passed = 0
         self.failed = 0
 
     def check(self, name, ok, detail=""):
         if ok:
             self.passed += 1
-            print("web: ok    %s" % name)
+            print("%s: ok    %s" % (self.browser, name))
         else:
             self.failed += 1
-            print("web: FAIL  %s%s" % (name, (": " + detail) if detail else ""))
+            print("%s: FAIL  %s%s" % (self.browser, name, (": " + detail) if detail else ""))
         sys.stdout.flush()
         return ok
+
+    def note(self, text):
+        """What a browser cannot be checked for, and why: neither passed nor failed."""
+        print("%s: note  %s" % (self.browser, text))
+        sys.stdout.flush()
 
     def equal(self, name, actual, expected):
         return self.check(name, actual == expected, "got %r, expected %r" % (actual, expected))
@@ -72,7 +90,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def serve(directory):
-    """Serves `directory` on 127.0.0.1 at a port the system picks; returns the server."""
+    """Serves `directory` uncompressed on 127.0.0.1 at a port the system picks; returns the server.
+    (The benchmark's rows measure the bundle as this serves it.)"""
     handler = functools.partial(QuietHandler, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -129,29 +148,16 @@ class Game:
         return self.next_frame()
 
 
+# The box [left, top, width, height] of the canvas and the help under it, with a margin, for the
+# page's screenshot.
+PAGE_BOX = ("(() => { const c = Module.canvas.getBoundingClientRect(),"
+            " h = document.getElementById('help').getBoundingClientRect(), m = 16;"
+            " return [c.left - m, c.top - m, c.width + 2 * m, h.bottom - c.top + m]; })()")
+
+
 def probe_source(wanted):
     with open(os.path.join(HERE, "probe.js")) as f:
         return f.read() + "\nzephlitProbe.want(%r);\n" % list(wanted)
-
-
-def console_problems(page):
-    problems = []
-    for call in page.events("Runtime.consoleAPICalled"):
-        if call["type"] in ("error", "assert"):
-            problems.append("console.%s: %s" % (call["type"], " ".join(
-                str(a.get("value", a.get("description", ""))) for a in call["args"])))
-    for thrown in page.events("Runtime.exceptionThrown"):
-        details = thrown["exceptionDetails"]
-        problems.append("exception: %s" % (details.get("exception", {}).get("description") or details["text"]))
-    for entry in page.events("Log.entryAdded"):
-        if entry["entry"]["level"] == "error":
-            problems.append("log: %s" % entry["entry"]["text"])
-    return problems
-
-
-def console_lines(page):
-    return [" ".join(str(a.get("value", "")) for a in call["args"])
-            for call in page.events("Runtime.consoleAPICalled") if call["type"] == "log"]
 
 
 def check_splash(checks, game):
@@ -179,31 +185,42 @@ def check_menu_arrives(checks, game, picture):
                  info["title"], "Zephlit Main Menu")
     checks.equal("menu: black background", game.pixel(n, 5, 5), BLACK)
     x0, y0 = MENU_PICTURE_AT
-    shown = game.region(n, x0, y0, picture.width, picture.height)
+    width, height = picture.size
+    shown = game.region(n, x0, y0, width, height)
     wrong = 0
-    for y in range(picture.height):
-        for x in range(picture.width):
-            r, g, b, a = picture.pixel(x, y)
-            i = (y * picture.width + x) * 3
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = picture.getpixel((x, y))
+            i = (y * width + x) * 3
             expected = [r, g, b] if a == 255 else BLACK if a == 0 else None
             if expected is not None and not near(shown[i:i + 3], expected):
                 wrong += 1
     checks.check("menu: the bird picture is drawn at 400,80", wrong == 0,
-                 "%d of %d pixels differ" % (wrong, picture.width * picture.height))
+                 "%d of %d pixels differ" % (wrong, width * height))
     return True
 
 
-def check_hidden_tab(checks, browser, game):
+def check_loading(checks, game):
+    """The code and the picture are asked for by the page itself, beside the script, and come
+    compressed, as a player on a slow link needs them."""
+    loads = game.page.evaluate("Object.fromEntries(performance.getEntriesByType('resource').map(r =>"
+                               " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize]]))")
+    checks.equal("page: index.wasm and index.data start loading with the page (preloaded, not asked for by the script)",
+                 [loads.get(name, [None])[0] for name in ("index.wasm", "index.data")], ["link", "link"])
+    packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
+    checks.equal("page: index.js and index.wasm come gzip-compressed", packed, ["index.js", "index.wasm"])
+
+
+def check_hidden_tab(checks, game):
     """Behind another tab the game draws nothing, and it carries on when shown again."""
-    other = browser.send("Target.createTarget", {"url": "about:blank", "newWindow": False})["targetId"]
+    game.page.hide_behind_another_tab()
     hidden = game.page.wait_for("document.visibilityState === 'hidden'", timeout=10)
     if checks.check("hidden tab: the page is hidden behind another tab", hidden):
         time.sleep(0.2)
         before = game.page.evaluate("Module.framesPresented")
         time.sleep(1.0)
         checks.equal("hidden tab: no frames while hidden", game.page.evaluate("Module.framesPresented"), before)
-    browser.send("Target.closeTarget", {"targetId": other})
-    browser.send("Target.activateTarget", {"targetId": game.page.target_id})
+    game.page.show_again()
     shown = game.page.wait_for("document.visibilityState === 'visible'", timeout=10)
     frames = game.page.evaluate("Module.framesPresented")
     carried_on = shown and game.page.wait_for("Module.framesPresented > %d" % (frames + 10), timeout=10)
@@ -224,17 +241,17 @@ def check_score_board_visit(checks, game):
 def check_hover_and_start(checks, game, screenshot):
     x, y, w, h = GAME_START
     band = (x + 2, y + h // 2)  # inside the outline's 6-pixel band
-    game.page.mouse("mouseMoved", *game.at(100, 100))
+    game.page.move(*game.at(100, 100))
     n = game.latest_frame()
     checks.equal("menu: 'Game Start' without the pointer has no outline", game.pixel(n, *band), DARKGREEN)
-    game.page.mouse("mouseMoved", *game.at(x + w // 2, y + h // 2))
+    game.page.move(*game.at(x + w // 2, y + h // 2))
     n = game.latest_frame()
     outline = game.pixel(n, *band)
     checks.check("menu: 'Game Start' under the pointer has its outline", near(outline, OUTLINED_GREEN),
                  "got %r, expected about %r" % (outline, OUTLINED_GREEN))
     if screenshot:
         with open(screenshot, "wb") as f:
-            f.write(game.page.screenshot("main"))
+            f.write(game.page.screenshot(game.page.evaluate(PAGE_BOX)))
         print("web: saved %s" % screenshot)
     game.page.click(*game.at(x + w // 2, y + h // 2))
     started = game.page.wait_for("document.title === 'Zephlit' && Module.canvas.width === 1200", timeout=10)
@@ -262,13 +279,13 @@ def check_play_and_pause(checks, game):
 
     # A jump climbs for 30 frames: the first frames after the press show the bird higher and higher.
     pressed_at = time.monotonic()
-    game.page.key("Up", "rawKeyDown")
+    game.page.key("Up", "down")
     tops = [game.bird_top(game.next_frame())]
     while tops[-1] == FLOOR_TOP and len(tops) < 30:
         tops.append(game.bird_top(game.next_frame()))
     tops.append(game.bird_top(game.next_frame()))
     time.sleep(max(0.0, pressed_at + game.page.HOLD - time.monotonic()))
-    game.page.key("Up", "keyUp")
+    game.page.key("Up", "up")
     checks.check("play: Up makes the bird rise", None not in tops and tops[-2] < FLOOR_TOP and tops[-1] < tops[-2],
                  "bird tops after the press %r" % tops)
 
@@ -311,106 +328,136 @@ def check_end_and_again(checks, game):
     game.page.click(x, y)
     again = game.page.wait_for("!window.beforeReload && zephlitProbe.has(1) && zephlitProbe.info(1).title",
                                timeout=30)
-    checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
+    return checks.equal("ended page: 'Play again' starts over at the splash", again, "Zephlit Logo Screen")
 
 
-def download(browser, predicate, timeout=30.0):
-    """The path of the next download whose suggested name passes `predicate`, once complete."""
-    begun = browser.wait_event("Browser.downloadWillBegin",
-                               lambda e: predicate(e["params"]["suggestedFilename"]), timeout)
-    if begun is None:
-        return None, [e["params"]["suggestedFilename"] for e in browser.events("Browser.downloadWillBegin")]
-    guid = begun["params"]["guid"]
-    done = browser.wait_event("Browser.downloadProgress",
-                              lambda e: e["params"]["guid"] == guid and e["params"]["state"] == "completed",
-                              timeout)
-    return done is not None and begun["params"]["suggestedFilename"], None
-
-
-def check_capture(checks, browser, game, downloads, picture):
+def check_capture(checks, game, downloads, picture):
     """The capture keys in the menu: each capture a download of its own, numbered on."""
     for number in (0, 1):
         name = "screenshot%03d.png" % number
         game.page.press("F12")
-        saved, begun = download(browser, lambda n, name=name: n == name)
+        saved, begun = game.page.wait_download(lambda n, name=name: n == name)
         if not checks.check("F12 downloads %s" % name, saved, "downloads begun: %r" % begun):
             continue
-        shot = png.read(os.path.join(downloads, name))
-        checks.equal("%s is the 800x450 menu" % name, [shot.width, shot.height], [800, 450])
-        checks.equal("%s shows the menu: black background, green 'Game Start'" % name,
-                     [list(shot.pixel(5, 5)[:3]), list(shot.pixel(GAME_START[0] + 3, GAME_START[1] + 3)[:3])],
-                     [BLACK, DARKGREEN])
+        with Image.open(os.path.join(downloads, name)) as shot:
+            checks.equal("%s is the 800x450 menu" % name, list(shot.size), [800, 450])
+            shot = shot.convert("RGB")
+            checks.equal("%s shows the menu: black background, green 'Game Start'" % name,
+                         [list(shot.getpixel((5, 5))), list(shot.getpixel((GAME_START[0] + 3, GAME_START[1] + 3)))],
+                         [BLACK, DARKGREEN])
 
     game.page.press_with_control("F12")
     time.sleep(1.0)
     game.page.press_with_control("F12")
-    saved, begun = download(browser, lambda n: n.endswith(".gif"))
+    saved, begun = game.page.wait_download(lambda n: n.endswith(".gif"))
     if checks.check("Ctrl+F12 twice downloads a GIF", saved, "downloads begun: %r" % begun):
         with open(os.path.join(downloads, saved), "rb") as f:
             header = f.read(10)
         checks.equal("%s: a GIF of the 800x450 menu" % saved,
                      [header[:6], int.from_bytes(header[6:8], "little"), int.from_bytes(header[8:10], "little")],
                      [b"GIF89a", 800, 450])
-        first = gif.read_first_picture(os.path.join(downloads, saved))
-        seen = [list(first.pixel(5, 5)), list(first.pixel(GAME_START[0] + 3, GAME_START[1] + 3)),
-                list(first.pixel(MENU_PICTURE_AT[0] + 100, MENU_PICTURE_AT[1] + 50))]
-        body = list(picture.pixel(100, 50)[:3])
+        # Opened, a GIF shows its first picture.
+        with Image.open(os.path.join(downloads, saved)) as opened:
+            first = opened.convert("RGB")
+        seen = [list(first.getpixel(at)) for at in
+                ((5, 5), (GAME_START[0] + 3, GAME_START[1] + 3), (MENU_PICTURE_AT[0] + 100, MENU_PICTURE_AT[1] + 50))]
+        body = list(picture.getpixel((100, 50))[:3])
         checks.check("%s: its first picture is the menu in its own colours" % saved,
                      near(seen[0], BLACK, 8) and near(seen[1], DARKGREEN, 8) and near(seen[2], body, 8),
                      "background, 'Game Start', the bird's body: %r, expected about %r" %
                      (seen, [BLACK, DARKGREEN, body]))
 
 
+def start_xvfb():
+    """An Xvfb of its own for Firefox, whose WebGL needs an X display even when headless."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1300x24", "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
+
+
+def open_browser(name, downloads):
+    """The browser, and whatever else runs for it (its X server), to stop after it."""
+    if name == "chromium":
+        return cdp.Browser(downloads=downloads), []
+    server, display = start_xvfb()
+    try:
+        return bidi.Browser(display, downloads), [server]
+    except Exception:
+        server.terminate()
+        server.wait()
+        raise
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bundle")
+    parser.add_argument("--browser", choices=("chromium", "firefox"), default="chromium")
     parser.add_argument("--capture", action="store_true")
     parser.add_argument("--screenshot")
     args = parser.parse_args()
 
     # Stopped from outside (the test command ends early), the browser and its folders go too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    checks = Checks()
-    server = serve(os.path.abspath(args.bundle))
+    checks = Checks(args.browser)
+    server = serve_web.serve(os.path.abspath(args.bundle))
     url = "http://127.0.0.1:%d/" % server.server_address[1]
+    # The host pages that embed the game, from another origin: a port of their own.
+    host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
+    embedded.write_host_pages(host_pages, url)
+    host = serve(host_pages)
+    host_url = "http://127.0.0.1:%d/" % host.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
-    browser = cdp.Browser()
+    browser, helpers = None, []
     try:
-        browser.send("Browser.setDownloadBehavior",
-                     {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
-        page = cdp.Page(browser)
-        page.send("Page.addScriptToEvaluateOnNewDocument",
-                  {"source": probe_source([1, SPLASH_FRAMES, SPLASH_FRAMES + 1])})
+        browser, helpers = open_browser(args.browser, downloads)
+        page = browser.new_page()
+        page.add_script_before_page(probe_source([1, SPLASH_FRAMES, SPLASH_FRAMES + 1]))
         game = Game(page)
-        page.send("Page.navigate", {"url": url})
-        picture = png.read(os.path.join(ROOT, "Assets", "birddrawing.png"))
+        page.navigate(url)
+        picture = Image.open(os.path.join(ROOT, "Assets", "birddrawing.png")).convert("RGBA")
 
         if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
+            check_loading(checks, game)
             if args.capture:
-                check_capture(checks, browser, game, downloads, picture)
-            check_hidden_tab(checks, browser, game)
+                check_capture(checks, game, downloads, picture)
+            check_hidden_tab(checks, game)
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
                 check_play_and_pause(checks, game)
-                check_end_and_again(checks, game)
+                if check_end_and_again(checks, game) and page.wait_for(
+                        "document.title === 'Zephlit Main Menu'", timeout=30):
+                    fullscreen.check_fullscreen(checks, page)
+        embedded.check_embedded(checks, page, host_url)
 
-        lines = console_lines(page)
+        lines = page.console_lines()
         checks.check("console: raylib's INFO lines",
                      any(l.startswith("INFO: Initializing raylib 6.0") for l in lines)
                      and any(l.startswith("INFO: PLATFORM: WEB: Initialized successfully") for l in lines),
                      "%d log lines" % len(lines))
-        problems = console_problems(page)
+        problems = page.console_problems()
         checks.check("console: no errors", not problems, "; ".join(problems[:5]))
     except Exception:
         traceback.print_exc()
         checks.check("walk-through ran to its end", False)
     finally:
-        browser.close()
+        if browser:
+            browser.close()
+        for helper in helpers:
+            helper.terminate()
+            helper.wait()
         server.shutdown()
+        host.shutdown()
         shutil.rmtree(downloads, ignore_errors=True)
+        shutil.rmtree(host_pages, ignore_errors=True)
 
-    print("web: %d passed, %d failed" % (checks.passed, checks.failed))
+    print("web %s: %d passed, %d failed" % (args.browser, checks.passed, checks.failed))
     return 1 if checks.failed else 0
 
 
