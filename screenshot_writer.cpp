@@ -1,5 +1,7 @@
 #include "screenshot_writer.h"
 
+#include "platform.h"
+
 #include <raylib.h>
 
 #include <cerrno>
@@ -116,4 +118,23 @@ static std::string WriteScreenshot(Screenshot &shot)
     MemFree(png);
     if (!failure.empty()) std::remove(shot.path.c_str());
     return failure;
+}
+
+// The desktop platforms' screenshot encoder, Linux's and Windows' alike; the browser has one of
+// its own.
+static ScreenshotWriter screenshots;
+
+bool EncodeScreenshot(Screenshot &shot)
+{
+    return screenshots.Add(shot);
+}
+
+std::vector<ScreenshotOutcome> EncodedScreenshots()
+{
+    return screenshots.Finished();
+}
+
+void FinishScreenshots()
+{
+    screenshots.Wait();
 }

@@ -4,7 +4,6 @@
 // the player's pictures folder instead.
 
 #include "../../platform.h"
-#include "../../screenshot_writer.h"
 
 #include <cerrno>
 #include <climits>
@@ -93,23 +92,6 @@ bool EncoderHasThread()
 bool FramesReadAsBgra()
 {
     return true;
-}
-
-static ScreenshotWriter screenshots;
-
-bool EncodeScreenshot(Screenshot &shot)
-{
-    return screenshots.Add(shot);
-}
-
-std::vector<ScreenshotOutcome> EncodedScreenshots()
-{
-    return screenshots.Finished();
-}
-
-void FinishScreenshots()
-{
-    screenshots.Wait();
 }
 
 static volatile sig_atomic_t endSignal = 0;
