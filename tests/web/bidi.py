@@ -17,9 +17,7 @@ import tempfile
 import threading
 import time
 
-
-class ProtocolError(Exception):
-    pass
+from driver import PageCalls, ProtocolError
 
 
 class WebSocket:
@@ -224,7 +222,7 @@ KEYS = {"Up": "\ue013", "Escape": "\ue00c", "F12": "\ue03c", "Control": "\ue009"
         "Down": "\ue015", "Left": "\ue012", "Right": "\ue014", "Space": " ", "F": "f"}
 
 
-class Page:
+class Page(PageCalls):
     """A tab (a top-level browsing context) of the session."""
 
     # A press held across a few frames: one that starts and ends between two frames is not seen.
@@ -268,21 +266,6 @@ class Page:
             raise ProtocolError("page threw: %s" % result["exceptionDetails"].get("text"))
         value = result["result"]
         return json.loads(value["value"]) if value.get("type") == "string" else None
-
-    def wait_for(self, expression, timeout=30.0, interval=0.05, frame=False):
-        """Polls until the expression is truthy (in the page, or in its first frame); returns its
-        value, or None on timeout."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                value = self.evaluate(expression, realm=self.frame_realm() if frame else None)
-            except ProtocolError:
-                # A page being replaced (a reload) has no realm to evaluate in for a moment.
-                value = None
-            if value:
-                return value
-            time.sleep(interval)
-        return None
 
     def _keys(self, actions):
         self.send("input.performActions", {"context": self.context, "actions": [

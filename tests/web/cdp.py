@@ -11,9 +11,7 @@ import tempfile
 import threading
 import time
 
-
-class ProtocolError(Exception):
-    pass
+from driver import PageCalls, ProtocolError
 
 
 def chromium_flags(user_data_dir):
@@ -158,7 +156,7 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-class Page:
+class Page(PageCalls):
     """A tab, attached with its own session; every call goes to that tab."""
 
     def __init__(self, browser):
@@ -206,21 +204,6 @@ class Page:
             text = details.get("exception", {}).get("description") or details.get("text")
             raise ProtocolError("page threw: %s" % text)
         return result["result"].get("value")
-
-    def wait_for(self, expression, timeout=30.0, interval=0.05, frame=False):
-        """Polls until the expression is truthy (in the page, or in its first frame); returns its
-        value, or None on timeout."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                value = self.evaluate(expression, realm=self.frame_realm() if frame else None)
-            except ProtocolError:
-                # A page being replaced (a reload) has no context to evaluate in for a moment.
-                value = None
-            if value:
-                return value
-            time.sleep(interval)
-        return None
 
     # Input as the page receives it from a real keyboard and mouse. A press is held across a
     # few frames: one that starts and ends between two frames is not seen by the game.
