@@ -17,6 +17,17 @@ SPLASH_MAX=${SPLASH_MAX:-2.6}
 failures=0
 game_pid=
 window=
+xvfb=
+
+# Leaves nothing behind when a walk-through of the Linux game exits, however it ends: the game,
+# its X server and the scratch folder `work` go. Set with `trap end_walkthrough EXIT`.
+end_walkthrough()
+{
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
 
 pass() { printf 'ok    %s\n' "$*"; }
 fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }

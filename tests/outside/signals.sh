@@ -17,15 +17,7 @@ shots=$work
 # shellcheck source=scenes.sh
 source "$root/tests/outside/scenes.sh"
 
-xvfb=
-cleanup()
-{
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_walkthrough EXIT
 start_xvfb
 
 # Starts the game from FOLDER. A shell without job control starts its background programs with

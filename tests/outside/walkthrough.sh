@@ -21,15 +21,7 @@ work=$(mktemp -d)
 # shellcheck source=scenes.sh
 source "$root/tests/outside/scenes.sh"
 
-xvfb=
-cleanup()
-{
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_walkthrough EXIT
 start_xvfb
 
 # Starts the game from FOLDER (default: the repository root, as the run command does).

@@ -36,15 +36,7 @@ source "$root/tests/outside/scenes.sh"
 # A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
 START_SECONDS=20
 
-xvfb=
-cleanup()
-{
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_walkthrough EXIT
 
 [ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 bash "$root/scripts/install-packages.sh" release "${TEST_PACKAGES[@]}" || exit 1
