@@ -182,7 +182,10 @@ class Page(PageCalls):
 
     def frame_realm(self):
         """Where the page's first frame runs its scripts, for evaluate's `realm`."""
-        frame = self.send("Page.getFrameTree")["frameTree"]["childFrames"][0]["frame"]["id"]
+        children = self.send("Page.getFrameTree")["frameTree"].get("childFrames")
+        if not children:
+            raise ProtocolError("the page has no frame yet")
+        frame = children[0]["frame"]["id"]
         gone = {e["executionContextId"] for e in self.events("Runtime.executionContextDestroyed")}
         realms = [e["context"]["id"] for e in self.events("Runtime.executionContextCreated")
                   if e["context"].get("auxData", {}).get("frameId") == frame
