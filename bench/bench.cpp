@@ -9,6 +9,9 @@
 //   zephlit_bench instructions GAME SAME          instructions per frame under callgrind
 //   zephlit_bench screenshots RUNS GAME           the game with ten F12 presses in the menu and
 //                                                 ten in play, and without
+//   zephlit_bench browser                         the browser rows, from the runs bench/browser.py
+//                                                 measured, read on stdin
+//   zephlit_bench browser-captures                the browser's F12 and Ctrl+F12 rows, the same way
 //
 // A first argument PREFIX="CMD ..." runs each program through CMD. Each program writes its frames
 // through the frame observer (frames.h). Run from the repository root (the game reads Assets/
@@ -25,6 +28,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -62,6 +66,13 @@ const double screenshotP99ToleranceMs = 1.0;
 // The longest one run may take: the long recording run takes about 70 s.
 const int runDeadlineS = 300;
 
+// Goals of the browser rows, whose reference is a bare web loop in the same browser.
+const double fpsGoal = 59.5; // frames per second over a scene's ten seconds: 60 when rounded
+const double browserP99GoalMs = 20.0;
+const double firstFrameGoalMs = 1000.0;
+const long gzipGoalBytes = 300 * 1000;
+const double browserCpuGoal = 1.10;
+
 // Frames per phase of the untimed run that starts each program once before its timed runs.
 const int warmUpPhaseFrames = 10;
 
@@ -76,19 +87,35 @@ struct Sample
     long kib;
 };
 
+// One file a browser page loaded: the bytes transferred (HTTP headers included), the file's size,
+// and what gzip -9 makes of it, which a host that compresses would send instead.
+struct LoadedFile
+{
+    std::string name;
+    long sent = 0, raw = 0, gzip = 0;
+};
+
 // One run of one program.
 struct Run
 {
     std::vector<double> intervals[phaseCount];
     double cpuMs[phaseCount] = {};
+    // The browser times the frames presented over a scene's stretch, so it has one frame more than
+    // intervals between them, and its CPU time is the stretch's.
+    long presented[phaseCount] = {};
+    double seconds[phaseCount] = {};
     double startupMs = 0;
     long peakKiB = 0;
     std::vector<Sample> resident;
+    std::vector<LoadedFile> files;
+    int screenshots = 0;
 
-    double CpuPerFrame(int phase) const
+    long Frames(int phase) const
     {
-        return intervals[phase].empty() ? 0 : cpuMs[phase] / intervals[phase].size();
+        return presented[phase] > 0 ? presented[phase] : (long)intervals[phase].size();
     }
+    double CpuPerFrame(int phase) const { return Frames(phase) == 0 ? 0 : cpuMs[phase] / Frames(phase); }
+    double Fps(int phase) const { return seconds[phase] > 0 ? Frames(phase) / seconds[phase] : 0; }
 };
 
 struct Program
@@ -157,6 +184,68 @@ bool WaitWithDeadline(pid_t child, int &status)
     return false;
 }
 
+// Reads one record of a run into it; false when the line is not one. Times in the records are
+// since clockOrigin (the desktop programs write the wall clock, the browser's page its own).
+bool ReadRecord(const std::string &line, Run &run, double clockOrigin)
+{
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    auto phaseOk = [](int phase) {
+        return phase >= 0 && phase < phaseCount;
+    };
+    if (kind == "first-frame")
+    {
+        double at = 0;
+        if (!(words >> at)) return false;
+        run.startupMs = at - clockOrigin;
+    }
+    else if (kind == "peak-rss-kib")
+    {
+        return (bool)(words >> run.peakKiB);
+    }
+    else if (kind == "rss")
+    {
+        Sample s{};
+        if (!(words >> s.phase >> s.atMs >> s.kib)) return false;
+        run.resident.push_back(s);
+    }
+    else if (kind == "frame") // phase, interval and, where measured per frame, CPU ms
+    {
+        int phase = -1;
+        double interval = 0, cpu = 0;
+        if (!(words >> phase >> interval) || !phaseOk(phase)) return false;
+        words >> cpu;
+        run.intervals[phase].push_back(interval);
+        run.cpuMs[phase] += cpu;
+    }
+    else if (kind == "scene") // phase, frames presented, seconds, CPU ms over them
+    {
+        int phase = -1;
+        long frames = 0;
+        double seconds = 0, cpu = 0;
+        if (!(words >> phase >> frames >> seconds >> cpu) || !phaseOk(phase)) return false;
+        run.presented[phase] = frames;
+        run.seconds[phase] = seconds;
+        run.cpuMs[phase] += cpu;
+    }
+    else if (kind == "file")
+    {
+        LoadedFile f;
+        if (!(words >> f.name >> f.sent >> f.raw >> f.gzip)) return false;
+        run.files.push_back(f);
+    }
+    else if (kind == "screenshots")
+    {
+        return (bool)(words >> run.screenshots);
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
 // Runs the program once with its records written to a file, and reads them back.
 bool RunOnce(Program &p)
 {
@@ -196,36 +285,7 @@ bool RunOnce(Program &p)
     std::ifstream in(out);
     std::string line;
     while (std::getline(in, line))
-    {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "first-frame")
-        {
-            double at = 0;
-            words >> at;
-            run.startupMs = at - started;
-        }
-        else if (kind == "peak-rss-kib")
-        {
-            words >> run.peakKiB;
-        }
-        else if (kind == "rss")
-        {
-            Sample s{};
-            words >> s.phase >> s.atMs >> s.kib;
-            run.resident.push_back(s);
-        }
-        else if (kind == "frame")
-        {
-            int phase = -1;
-            double interval = 0, cpu = 0;
-            words >> phase >> interval >> cpu;
-            if (phase < 0 || phase >= phaseCount) continue;
-            run.intervals[phase].push_back(interval);
-            run.cpuMs[phase] += cpu;
-        }
-    }
+        ReadRecord(line, run, started); // the picture fingerprints are the picture check's
     unlink(out.c_str());
     p.runs.push_back(run);
     return true;
@@ -306,7 +366,7 @@ Spread CpuRatio(const Program &p, const Program &reference, int phase)
 
 struct Pacing
 {
-    size_t frames = 0;
+    long frames = 0;
     double median = 0, p99 = 0, max = 0, cpuPerFrame = 0;
     long late = 0;
 };
@@ -315,13 +375,13 @@ Pacing PacingOf(const Program &p, int phase)
 {
     std::vector<double> all;
     double cpu = 0;
+    Pacing s;
     for (const Run &run : p.runs)
     {
         all.insert(all.end(), run.intervals[phase].begin(), run.intervals[phase].end());
         cpu += run.cpuMs[phase];
+        s.frames += run.Frames(phase);
     }
-    Pacing s;
-    s.frames = all.size();
     if (all.empty()) return s;
     s.median = Median(all);
     s.p99 = Quantile(all, 0.99);
@@ -329,18 +389,23 @@ Pacing PacingOf(const Program &p, int phase)
     s.late = std::count_if(all.begin(), all.end(), [](double d) {
         return d > lateMs;
     });
-    s.cpuPerFrame = cpu / all.size();
+    s.cpuPerFrame = cpu / s.frames;
     return s;
 }
 
+// A row without a ratio (no reference program) leaves its last two columns out.
 void PrintRow(const std::string &group, const std::string &scene, const std::string &label, const Pacing &s,
-              const Spread &ratio)
+              const Spread *ratio)
 {
-    char spread[32];
-    std::snprintf(spread, sizeof spread, "%.3f-%.3f", ratio.low, ratio.high);
-    std::printf("%-9s %-7s %-11s %7zu %9.3f %8.3f %8.3f %7ld %10.3f %7.3f %13s\n", group.c_str(),
-                scene.c_str(), label.c_str(), s.frames, s.median, s.p99, s.max, s.late, s.cpuPerFrame,
-                ratio.median, spread);
+    std::printf("%-9s %-7s %-11s %7ld %9.3f %8.3f %8.3f %7ld %10.3f", group.c_str(), scene.c_str(),
+                label.c_str(), s.frames, s.median, s.p99, s.max, s.late, s.cpuPerFrame);
+    if (ratio != nullptr)
+    {
+        char spread[32];
+        std::snprintf(spread, sizeof spread, "%.3f-%.3f", ratio->low, ratio->high);
+        std::printf(" %7.3f %13s", ratio->median, spread);
+    }
+    std::printf("\n");
 }
 
 void PrintHeader()
@@ -379,10 +444,10 @@ struct Goals
     }
 };
 
-std::string Figure(const char *format, double a, const char *b = "")
+template <typename... Values> std::string Figure(const char *format, Values... values)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b);
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
     return text;
 }
 
@@ -394,9 +459,9 @@ struct Worst
     double cpuLowest = 0, cpuHighest = 0; // the worst scene's: lowest run's low, highest run's high
 };
 
-// Prints the rows of every program in each scene, CPU against the reference, and returns the
-// worst figures of the first program (the one the goals are about).
-Worst PrintScenes(const std::string &group, const std::vector<Program *> &programs, const Program &reference,
+// Prints the rows of every program in each scene, CPU against the reference (none without one),
+// and returns the worst figures of the first program (the one the goals are about).
+Worst PrintScenes(const std::string &group, const std::vector<Program *> &programs, const Program *reference,
                   const std::vector<int> &scenes)
 {
     Worst w;
@@ -405,8 +470,8 @@ Worst PrintScenes(const std::string &group, const std::vector<Program *> &progra
         for (Program *p : programs)
         {
             Pacing s = PacingOf(*p, ph);
-            Spread ratio = CpuRatio(*p, reference, ph);
-            PrintRow(group, sceneNames[ph], p->label, s, ratio);
+            Spread ratio = reference != nullptr ? CpuRatio(*p, *reference, ph) : Spread{};
+            PrintRow(group, sceneNames[ph], p->label, s, reference != nullptr ? &ratio : nullptr);
             if (p != programs.front()) continue;
             if (ratio.median > w.cpu)
             {
@@ -421,6 +486,46 @@ Worst PrintScenes(const std::string &group, const std::vector<Program *> &progra
         }
     }
     return w;
+}
+
+// How the worst scene's CPU ratio came out, for the CPU goal.
+std::string CpuFigure(const Worst &w)
+{
+    return Figure("worst median %.3fx, %s; highest run %.3fx; highest of the scenes' lowest runs %.3fx",
+                  w.cpu, w.cpuScene, w.cpuHighest, w.cpuLowest);
+}
+
+// How far the measured program's p99 lies over the reference's, in the scene where it lies furthest.
+double P99Over(const Program &measured, const Program &reference, const std::vector<int> &scenes,
+               const char *&worstScene)
+{
+    double over = 0;
+    worstScene = "";
+    for (int ph : scenes)
+    {
+        double here = PacingOf(measured, ph).p99 - PacingOf(reference, ph).p99;
+        if (here > over || worstScene[0] == '\0')
+        {
+            over = here;
+            worstScene = sceneNames[ph];
+        }
+    }
+    return over;
+}
+
+// Prints how many screenshots each run saved and judges the screenshot goals: a file for every
+// press, no frame over 25 ms, the p99 close to the same scenes without F12.
+void JudgeScreenshots(Goals &goals, const std::string &group, const std::vector<double> &saved,
+                      const Worst &w, double p99Over, const char *p99Scene)
+{
+    Spread files = SpreadOf(saved);
+    std::printf("%-9s screenshots saved per run: %.0f (%.0f-%.0f) of %d presses\n", group.c_str(),
+                files.median, files.low, files.high, screenshotsPressed);
+    goals.Judge(files.low == screenshotsPressed, "a file for every press",
+                Figure("fewest in a run %.0f", files.low));
+    goals.Judge(w.max <= lateMs, "no frame over 25 ms with F12", Figure("longest %.3f ms", w.max));
+    goals.Judge(p99Over <= screenshotP99ToleranceMs, "p99 within 1 ms of no F12 in menu and play",
+                Figure("worst %+.3f ms, %s", p99Over, p99Scene));
 }
 
 // The program's command line; its path made absolute, as it may run in another folder.
@@ -443,8 +548,8 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
     CommandFor(floor, prefix, paths[2]);
     MachineTimes machine = MachineTimes::Now();
     if (!WarmUp({ &game, &same, &floor }) || !RunAlternately({ &game, &same, &floor }, runs)) return 1;
-    Worst w =
-        PrintScenes(group, { &game, &same, &floor }, same, { phaseSplash, phaseMenu, phasePlay, phasePause });
+    Worst w = PrintScenes(group, { &game, &same, &floor }, &same,
+                          { phaseSplash, phaseMenu, phasePlay, phasePause });
 
     // Start-up as the median of the runs, memory as the peak of them.
     auto startup = [](const Program &p) {
@@ -471,12 +576,8 @@ int SceneGroup(const std::string &group, int runs, const std::vector<std::string
     PrintMachine(group, machine);
 
     Goals goals;
-    char cpuFigure[128];
-    std::snprintf(cpuFigure, sizeof cpuFigure,
-                  "worst median %.3fx, %s; highest run %.3fx; highest of the scenes' lowest runs %.3fx",
-                  w.cpu, w.cpuScene, w.cpuHighest, w.cpuLowest);
     goals.JudgeSpread(w.cpuLowest, w.cpuHighest, cpuGoal,
-                      Figure("cpu <= %.2fx same-frame in every scene", cpuGoal), cpuFigure);
+                      Figure("cpu <= %.2fx same-frame in every scene", cpuGoal), CpuFigure(w));
     goals.Judge(w.medianOff <= medianTolerance, "median interval within 0.1% of 16.667 ms",
                 Figure("worst %.3f%% off", w.medianOff * 100));
     goals.Judge(w.p99 <= p99GoalMs, Figure("p99 <= %.1f ms", p99GoalMs), Figure("worst %.3f ms", w.p99));
@@ -560,7 +661,7 @@ int RecordingGroup(const std::string &group, int runs, const std::vector<std::st
     ClearFolder(folder, true);
     if (!ran) return 1;
 
-    Worst w = PrintScenes(group, { &recording, &plain }, plain, { phaseMenu, phasePlay });
+    Worst w = PrintScenes(group, { &recording, &plain }, &plain, { phaseMenu, phasePlay });
 
     // The second file starts with the play scene: its first sample marks the recording's start.
     const std::vector<Sample> &samples = longRun.runs.front().resident;
@@ -631,29 +732,12 @@ int ScreenshotGroup(const std::string &group, int runs, const std::vector<std::s
     ClearFolder(folder, true);
     if (!ran) return 1;
 
-    Worst w = PrintScenes(group, { &shooting, &plain }, plain, { phaseMenu, phasePlay });
-    double p99Over = 0;
+    Worst w = PrintScenes(group, { &shooting, &plain }, &plain, { phaseMenu, phasePlay });
     const char *p99Scene = "";
-    for (int ph : { phaseMenu, phasePlay })
-    {
-        double over = PacingOf(shooting, ph).p99 - PacingOf(plain, ph).p99;
-        if (over > p99Over || p99Scene[0] == '\0')
-        {
-            p99Over = over;
-            p99Scene = sceneNames[ph];
-        }
-    }
-    Spread files = SpreadOf(saved);
-    std::printf("%-9s screenshots saved per run: %.0f (%.0f-%.0f) of %d presses\n", group.c_str(),
-                files.median, files.low, files.high, screenshotsPressed);
-    PrintMachine(group, machine);
-
+    double p99Over = P99Over(shooting, plain, { phaseMenu, phasePlay }, p99Scene);
     Goals goals;
-    goals.Judge(files.low == screenshotsPressed, "a file for every press",
-                Figure("fewest in a run %.0f", files.low));
-    goals.Judge(w.max <= lateMs, "no frame over 25 ms with F12", Figure("longest %.3f ms", w.max));
-    goals.Judge(p99Over <= screenshotP99ToleranceMs, "p99 within 1 ms of no F12 in menu and play",
-                Figure("worst %+.3f ms, %s", p99Over, p99Scene));
+    JudgeScreenshots(goals, group, saved, w, p99Over, p99Scene);
+    PrintMachine(group, machine);
     goals.Print(group);
     return 0;
 }
@@ -756,6 +840,213 @@ int InstructionGroup(const std::string &group, char **paths)
     goals.Print(group);
     return 0;
 }
+
+// Reads runs measured elsewhere (bench/browser.py writes them): each begins with "run KEY", KEY
+// naming one of the programs, followed by its records, and the whole ends with "end", so that a
+// measurement cut short prints no rows.
+bool ReadMeasuredRuns(std::istream &in, const std::vector<std::pair<std::string, Program *>> &programs)
+{
+    Run *run = nullptr;
+    std::string line;
+    for (int number = 1; std::getline(in, line); number++)
+    {
+        std::istringstream words(line);
+        std::string kind, key;
+        words >> kind >> key;
+        if (kind == "end")
+        {
+            for (const auto &program : programs)
+                if (program.second->runs.empty())
+                {
+                    std::fprintf(stderr, "the measured runs have no run of %s\n", program.first.c_str());
+                    return false;
+                }
+            return true;
+        }
+        if (kind == "run")
+        {
+            auto found = std::find_if(programs.begin(), programs.end(), [&](const auto &program) {
+                return program.first == key;
+            });
+            if (found != programs.end())
+            {
+                found->second->runs.emplace_back();
+                run = &found->second->runs.back();
+                continue;
+            }
+        }
+        else if (run != nullptr && ReadRecord(line, *run, 0))
+        {
+            continue;
+        }
+        std::fprintf(stderr, "line %d of the measured runs is not understood: %s\n", number, line.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "the measured runs end early (no \"end\" line): the measuring failed\n");
+    return false;
+}
+
+std::string Thousands(long n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = (int)digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3)
+        digits.insert(at, ",");
+    return digits;
+}
+
+std::vector<double> FpsOf(const Program &p, int phase)
+{
+    std::vector<double> fps;
+    for (const Run &run : p.runs)
+        fps.push_back(run.Fps(phase));
+    return fps;
+}
+
+// One line of the frames per second of the measured program, run by run, against the reference's
+// median; gives the lowest run and its scene.
+void PrintFps(const std::string &group, const Program &measured, const Program &reference,
+              const std::vector<int> &scenes, double &lowest, const char *&lowestScene)
+{
+    std::string each;
+    std::vector<double> seconds;
+    lowestScene = "";
+    for (int ph : scenes)
+    {
+        Spread fps = SpreadOf(FpsOf(measured, ph));
+        if (lowestScene[0] == '\0' || fps.low < lowest)
+        {
+            lowest = fps.low;
+            lowestScene = sceneNames[ph];
+        }
+        each += Figure("%s%s %s %.1f (%.1f-%.1f), %s %.1f", each.empty() ? "" : "; ", sceneNames[ph],
+                       measured.label.c_str(), fps.median, fps.low, fps.high, reference.label.c_str(),
+                       Median(FpsOf(reference, ph)));
+        for (const Run &run : measured.runs)
+            seconds.push_back(run.seconds[ph]);
+    }
+    std::printf("%-9s frames per second over %.0f s: %s\n", group.c_str(), Median(seconds), each.c_str());
+}
+
+// What one run of the program's page loaded; gives the bytes gzip -9 makes of it all.
+long PrintBytes(const std::string &group, const Program &p)
+{
+    std::vector<LoadedFile> files = p.runs.front().files;
+    std::sort(files.begin(), files.end(), [](const LoadedFile &a, const LoadedFile &b) {
+        return a.name < b.name;
+    });
+    long sent = 0, raw = 0, gzip = 0;
+    std::string each;
+    for (const LoadedFile &f : files)
+    {
+        sent += f.sent;
+        raw += f.raw;
+        gzip += f.gzip;
+        each += (each.empty() ? "" : ", ") + f.name + " " + Thousands(f.raw) + "/" + Thousands(f.gzip);
+    }
+    std::printf("%-9s bytes: %s %s transferred; files raw/gzip -9 %s/%s (%s)\n", group.c_str(),
+                p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(), Thousands(gzip).c_str(),
+                each.c_str());
+    return gzip;
+}
+
+// The game's page in headless Chromium against the bare web loop drawing the same frames, from
+// the runs bench/browser.py measured, on stdin. The machine line covers the measuring, which
+// runs while this waits for its records.
+int BrowserGroup(const std::string &group)
+{
+    MachineTimes machine = MachineTimes::Now();
+    Program game{ "game", {}, {}, "", {} }, bare{ "bare loop", {}, {}, "", {} },
+        slow{ "slow link", {}, {}, "", {} };
+    if (!ReadMeasuredRuns(std::cin, { { "game", &game }, { "bare", &bare }, { "slow", &slow } })) return 1;
+    const std::vector<int> scenes = { phaseMenu, phasePlay };
+    Worst w = PrintScenes(group, { &game, &bare }, &bare, scenes);
+    double lowestFps = 0;
+    const char *lowestScene = "";
+    PrintFps(group, game, bare, scenes, lowestFps, lowestScene);
+
+    std::vector<double> firstGame, firstBare;
+    for (const Run &run : game.runs)
+        firstGame.push_back(run.startupMs);
+    for (const Run &run : bare.runs)
+        firstBare.push_back(run.startupMs);
+    Spread first = SpreadOf(firstGame);
+    std::printf("%-9s navigation to first frame: game %.0f ms (%.0f-%.0f), bare loop %.0f ms\n",
+                group.c_str(), first.median, first.low, first.high, Median(firstBare));
+    long gzip = PrintBytes(group, game);
+    PrintBytes(group, bare);
+
+    // The game's page once more over a player's slow link, its files served gzip-compressed.
+    std::vector<double> firstSlow;
+    for (const Run &run : slow.runs)
+        firstSlow.push_back(run.startupMs);
+    Spread slowFirst = SpreadOf(firstSlow);
+    long slowSent = 0;
+    for (const LoadedFile &f : slow.runs.front().files)
+        slowSent += f.sent;
+    std::printf(
+        "%-9s slow link (1.6 Mbit/s, 150 ms, no cache, gzip): navigation to first frame: game %.0f ms "
+        "(%.0f-%.0f), %s bytes transferred\n",
+        group.c_str(), slowFirst.median, slowFirst.low, slowFirst.high, Thousands(slowSent).c_str());
+    PrintMachine(group, machine);
+
+    Goals goals;
+    goals.Judge(lowestFps >= fpsGoal, "60 fps in menu and play",
+                Figure("lowest run %.1f fps, %s", lowestFps, lowestScene));
+    goals.Judge(w.p99 <= browserP99GoalMs, Figure("p99 <= %.0f ms", browserP99GoalMs),
+                Figure("worst %.3f ms", w.p99));
+    goals.Judge(first.median <= firstFrameGoalMs,
+                Figure("first frame within %.1f s", firstFrameGoalMs / 1000),
+                Figure("median %.0f ms, slowest run %.0f ms", first.median, first.high));
+    goals.Judge(slowFirst.median <= firstFrameGoalMs,
+                Figure("first frame within %.1f s on the slow link", firstFrameGoalMs / 1000),
+                Figure("median %.0f ms, slowest run %.0f ms", slowFirst.median, slowFirst.high));
+    goals.Judge(gzip < gzipGoalBytes, Figure("under %ld KB gzip in all", gzipGoalBytes / 1000),
+                Thousands(gzip) + " bytes");
+    goals.JudgeSpread(w.cpuLowest, w.cpuHighest, browserCpuGoal,
+                      Figure("cpu <= %.2fx bare loop in menu and play", browserCpuGoal), CpuFigure(w));
+    goals.Print(group);
+    return 0;
+}
+
+// The game's page with F12 pressed once a second ("web F12") and recording with Ctrl+F12 ("web
+// rec."), each against the same scenes without, from the runs bench/browser.py measured.
+int BrowserCaptureGroups()
+{
+    MachineTimes machine = MachineTimes::Now();
+    Program plain{ "", {}, {}, "", {} }, shooting{ "F12 x10", {}, {}, "", {} },
+        recording{ "recording", {}, {}, "", {} };
+    if (!ReadMeasuredRuns(std::cin, { { "plain", &plain }, { "F12", &shooting }, { "record", &recording } }))
+        return 1;
+    const std::vector<int> scenes = { phaseMenu, phasePlay };
+    Program noF12 = plain, notRecording = plain;
+    noF12.label = "no F12";
+    notRecording.label = "not record.";
+
+    std::string group = "web F12";
+    Worst w = PrintScenes(group, { &shooting, &noF12 }, nullptr, scenes);
+    double lowestFps = 0;
+    const char *lowestScene = "", *p99Scene = "";
+    PrintFps(group, shooting, noF12, scenes, lowestFps, lowestScene);
+    std::vector<double> saved;
+    for (const Run &run : shooting.runs)
+        saved.push_back(run.screenshots);
+    Goals f12;
+    double p99Over = P99Over(shooting, noF12, scenes, p99Scene);
+    JudgeScreenshots(f12, group, saved, w, p99Over, p99Scene);
+    f12.Print(group);
+
+    group = "web rec.";
+    PrintScenes(group, { &recording, &notRecording }, nullptr, scenes);
+    PrintFps(group, recording, notRecording, scenes, lowestFps, lowestScene);
+    p99Over = P99Over(recording, notRecording, scenes, p99Scene);
+    Goals rec;
+    rec.Judge(p99Over <= screenshotP99ToleranceMs, "p99 within 1 ms of not record. in menu and play",
+              Figure("worst %+.3f ms, %s", p99Over, p99Scene));
+    rec.Judge(lowestFps >= fpsGoal, "60 fps while recording", Figure("lowest run %.1f fps", lowestFps));
+    rec.Print(group);
+    PrintMachine("web capt.", machine);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -777,6 +1068,8 @@ int main(int argc, char **argv)
         PrintHeader();
         return 0;
     }
+    if (what == "browser" && argc == first + 1) return BrowserGroup(what);
+    if (what == "browser-captures" && argc == first + 1) return BrowserCaptureGroups();
     if (what == "instructions" && argc == first + 3) return InstructionGroup("instr.", argv + first + 1);
     if (what == "recording" && runs > 0 && argc == first + 3)
         return RecordingGroup(what, runs, prefix, argv[first + 2]);
@@ -784,7 +1077,8 @@ int main(int argc, char **argv)
         return ScreenshotGroup(prefix.empty() ? "F12" : "wine F12", runs, prefix, argv[first + 2]);
     if (what != "recording" && what != "instructions" && runs > 0 && argc == first + 5)
         return SceneGroup(what, runs, prefix, argv + first + 2);
-    std::fprintf(stderr, "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
-                         "GAME | instructions GAME SAME | GROUP RUNS GAME SAME FLOOR\n");
+    std::fprintf(stderr,
+                 "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
+                 "GAME | instructions GAME SAME | browser | browser-captures | GROUP RUNS GAME SAME FLOOR\n");
     return 2;
 }

@@ -75,10 +75,11 @@ browser_rows()
         return
     fi
     bash scripts/install-packages.sh bench chromium python3 >&2
-    PYTHONDONTWRITEBYTECODE=1 python3 bench/browser.py build-web "$runs" ||
+    # browser.py measures; the rows, figures and goals are zephlit_bench's, as for every group.
+    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/browser.py build-web "$runs" | "$bench" browser ||
         skipped browser "the browser rows could not be measured (see above)"
     # The capture keys in the same page: F12 and Ctrl+F12 against none.
-    PYTHONDONTWRITEBYTECODE=1 python3 bench/browser.py build-web "$runs" captures ||
+    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/browser.py build-web "$runs" captures | "$bench" browser-captures ||
         skipped "web capt." "the browser's capture rows could not be measured (see above)"
 }
 
