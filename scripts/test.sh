@@ -43,11 +43,12 @@ xvfb_screen=1920x1440x24
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
+# Whatever is still running goes; what has ended already is no failure (this runs under set -e).
 cleanup()
 {
-    kill "$xvfb_pid" 2>/dev/null
-    for pid in "${build_pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null || true
+    for pid in "${build_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
     rm -f "$display_file"
 }
 trap cleanup EXIT
