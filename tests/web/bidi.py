@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-from driver import PageCalls, ProtocolError
+from driver import PageCalls, ProtocolError, Replies
 
 
 class WebSocket:
@@ -115,7 +115,7 @@ PREFERENCES = {
 }
 
 
-class Browser:
+class Browser(Replies):
     """One headless Firefox with a fresh profile on the X display `display`, and a BiDi session."""
 
     name = "firefox"
@@ -137,12 +137,8 @@ class Browser:
             env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         port = self._listening_port()
         self.ws = WebSocket("127.0.0.1", port, "/session")
-        self._next_id = 0
-        self._lock = threading.Lock()
-        self._changed = threading.Condition(self._lock)
-        self._replies = {}
+        Replies.__init__(self)
         self._events = []
-        self._closed = False
         threading.Thread(target=self._read, daemon=True).start()
         self.send("session.new", {"capabilities": {}})
         self.send("session.subscribe", {"events": ["log.entryAdded"]})
@@ -178,18 +174,9 @@ class Browser:
             self._changed.notify_all()
 
     def send(self, method, params=None, timeout=30.0):
-        with self._lock:
-            self._next_id += 1
-            message_id = self._next_id
+        message_id = self._new_id()
         self.ws.send(json.dumps({"id": message_id, "method": method, "params": params or {}}))
-        deadline = time.monotonic() + timeout
-        with self._changed:
-            while message_id not in self._replies:
-                left = deadline - time.monotonic()
-                if self._closed or left <= 0:
-                    raise ProtocolError("no reply to %s" % method)
-                self._changed.wait(left)
-            reply = self._replies.pop(message_id)
+        reply = self._reply(message_id, method, timeout)
         if reply.get("type") == "error":
             raise ProtocolError("%s: %s: %s" % (method, reply.get("error"), reply.get("message")))
         return reply.get("result", {})

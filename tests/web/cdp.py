@@ -11,7 +11,7 @@ import tempfile
 import threading
 import time
 
-from driver import PageCalls, ProtocolError
+from driver import PageCalls, ProtocolError, Replies
 
 
 def chromium_flags(user_data_dir):
@@ -38,7 +38,7 @@ def chromium_flags(user_data_dir):
     return flags
 
 
-class Browser:
+class Browser(Replies):
     """One headless Chromium with a fresh profile, and the protocol connection to it. Downloads
     go into the folder `downloads`, when given."""
 
@@ -69,12 +69,8 @@ class Browser:
         os.close(from_browser_w)
         self._out = os.fdopen(to_browser_w, "wb", buffering=0)
         self._in = os.fdopen(from_browser_r, "rb", buffering=0)
-        self._next_id = 0
-        self._lock = threading.Lock()
-        self._replies = {}
+        Replies.__init__(self)
         self._events = []
-        self._changed = threading.Condition(self._lock)
-        self._closed = False
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         if downloads:
@@ -105,21 +101,12 @@ class Browser:
             self._changed.notify_all()
 
     def send(self, method, params=None, session=None, timeout=30.0):
-        with self._lock:
-            self._next_id += 1
-            message_id = self._next_id
+        message_id = self._new_id()
         message = {"id": message_id, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         self._out.write(json.dumps(message).encode() + b"\0")
-        deadline = time.monotonic() + timeout
-        with self._changed:
-            while message_id not in self._replies:
-                left = deadline - time.monotonic()
-                if self._closed or left <= 0:
-                    raise ProtocolError("no reply to %s" % method)
-                self._changed.wait(left)
-            reply = self._replies.pop(message_id)
+        reply = self._reply(message_id, method, timeout)
         if "error" in reply:
             raise ProtocolError("%s: %s" % (method, reply["error"].get("message")))
         return reply.get("result", {})

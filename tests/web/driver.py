@@ -2,11 +2,40 @@
 tests/web/bidi.py (Firefox's WebDriver BiDi) each give a page the same calls, so one
 walk-through plays both browsers."""
 
+import threading
 import time
 
 
 class ProtocolError(Exception):
     pass
+
+
+class Replies:
+    """Numbered commands and the browser's replies to them: the driver's reader thread files each
+    reply under its number and wakes whoever waits for it."""
+
+    def __init__(self):
+        self._next_id = 0
+        self._lock = threading.Lock()
+        self._changed = threading.Condition(self._lock)
+        self._replies = {}
+        self._closed = False
+
+    def _new_id(self):
+        with self._lock:
+            self._next_id += 1
+            return self._next_id
+
+    def _reply(self, message_id, method, timeout):
+        """The reply to command `message_id`; ProtocolError when none comes in time."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while message_id not in self._replies:
+                left = deadline - time.monotonic()
+                if self._closed or left <= 0:
+                    raise ProtocolError("no reply to %s" % method)
+                self._changed.wait(left)
+            return self._replies.pop(message_id)
 
 
 class PageCalls:
