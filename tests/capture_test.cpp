@@ -502,6 +502,21 @@ TEST(Capture, ScreenshotInPlayCostsNoFrameAndIsTheFrameAskedIn)
               std::string::npos);
 }
 
+// A burst in play: F12 every `every` frames from play frame `first`, `presses` times, each held
+// across two frames. `taken` sees each frame a press is taken in; true once the burst is over.
+static bool PressF12Repeatedly(Frame &f, int first, int presses, int every,
+                               const std::function<void()> &taken)
+{
+    int n = f.sceneFrame - first;
+    if (n >= 0 && n < presses * every)
+    {
+        if (n % every == 0) PressCapture(f, false);
+        if (n % every == 1) taken();
+        if (n % every == 2) ReleaseCapture(f);
+    }
+    return n == presses * every;
+}
+
 // Presses in quick succession each give their own file, numbered in the order of the presses,
 // each the frame it was asked in.
 TEST(Capture, BurstOfScreenshotsGivesAFileForEachInOrder)
@@ -515,14 +530,10 @@ TEST(Capture, BurstOfScreenshotsGivesAFileForEachInOrder)
         [&](Frame &f) {
             if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
             if (f.scene != Scene::game) return;
-            int n = f.sceneFrame - firstPress;
-            if (n >= 0 && n < presses * pressEvery)
-            {
-                if (n % pressEvery == 0) PressCapture(f, false);
-                if (n % pressEvery == 1) asked.push_back(Whole(f));
-                if (n % pressEvery == 2) ReleaseCapture(f);
-            }
-            if (n == presses * pressEvery) f.Quit();
+            if (PressF12Repeatedly(f, firstPress, presses, pressEvery, [&] {
+                    asked.push_back(Whole(f));
+                }))
+                f.Quit();
         },
         3000,
         [&](const std::string &folder) {
@@ -562,16 +573,12 @@ TEST(Capture, ScreenshotsPastTheEncodersRoomAreRefusedWithAWarning)
         [&](Frame &f) {
             if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
             if (f.scene != Scene::game) return;
-            int n = f.sceneFrame - firstPress;
-            if (n >= 0 && n < presses * pressEvery)
-            {
-                if (n % pressEvery == 0) PressCapture(f, false);
-                if (n % pressEvery == 1) asked.push_back(Digest(Whole(f)));
-                if (n % pressEvery == 2) ReleaseCapture(f);
-            }
             // The bird is kept in the air, so that every frame differs.
             if (f.sceneFrame % 20 == 0) f.TapKey(KEY_UP);
-            if (n == presses * pressEvery) f.Quit();
+            if (PressF12Repeatedly(f, firstPress, presses, pressEvery, [&] {
+                    asked.push_back(Digest(Whole(f)));
+                }))
+                f.Quit();
         },
         3000,
         [&](const std::string &folder) {
