@@ -3,8 +3,6 @@
 #include "gif_recorder.h"
 #include "platform.h"
 
-// GLFW's header brings in the system's GL header (glReadPixels), and on Windows without
-// <windows.h>, whose Rectangle, CloseWindow and LoadImage would clash with raylib's.
 #include <GLFW/glfw3.h>
 #include <raylib.h>
 #include <rlgl.h>
@@ -20,9 +18,6 @@
 #ifndef O_BINARY
 #define O_BINARY 0 // only Windows tells text files from binary ones
 #endif
-#ifndef GL_BGRA
-#define GL_BGRA 0x80E1 // OpenGL 1.2, past what some platforms' gl.h declares
-#endif
 
 // Every other frame goes into a recording: 30 images a second follow the bird smoothly, and the
 // frames between leave the encoder time to keep up.
@@ -36,6 +31,7 @@ static GLFWkeyfun raylibKeys = nullptr;
 static bool screenshotAsked = false;
 static bool recordingAsked = false;
 
+static std::vector<Screenshot> unread; // asked for, waiting for their pixels
 static std::unique_ptr<GifRecorder> recording;
 static std::vector<std::unique_ptr<GifRecorder>> closing; // finished, file still being written
 static int recordedFrames = 0; // frames since the recording started, for the mark and the pacing
@@ -85,8 +81,25 @@ static int CreateCaptureFile(const char *name, const char *extension, std::strin
     return -1;
 }
 
-// Only reading the frame back is left in the frame; the encoding and writing go to the
-// platform's encoder, which reports each file when it is done.
+// Once the frames are read: hands the screenshots to the platform's encoder, which reports each
+// file when it is done, and lets the recorders that have no thread of their own encode.
+static void EncodeReadFrames()
+{
+    for (Screenshot &shot : unread)
+    {
+        if (EncodeScreenshot(shot)) continue;
+        close(shot.fd);
+        std::remove(shot.path.c_str());
+        TraceLog(LOG_WARNING,
+                 "SYSTEM: Screenshot not taken: the screenshots before it are still being saved");
+    }
+    unread.clear();
+    if (recording) recording->EncodeQueued();
+    for (std::unique_ptr<GifRecorder> &done : closing)
+        done->EncodeQueued();
+}
+
+// Only reading the frame back is left in the frame; the encoding and writing happen elsewhere.
 static void SaveScreenshot()
 {
     std::string path;
@@ -96,14 +109,9 @@ static void SaveScreenshot()
     Screenshot shot{ fd, path, GetScreenWidth(), GetScreenHeight(), FramesReadAsBgra(), {} };
     shot.pixels.reset(new unsigned char[(size_t)shot.width * shot.height * 4]);
     rlDrawRenderBatchActive();
-    glReadPixels(0, 0, shot.width, shot.height, shot.bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
-                 shot.pixels.get());
-    if (EncodeScreenshot(shot)) return;
-
-    // The file goes again, so the next screenshot takes its number.
-    close(fd);
-    std::remove(path.c_str());
-    TraceLog(LOG_WARNING, "SYSTEM: Screenshot not taken: the screenshots before it are still being saved");
+    ReadFrame(shot.pixels.get(), shot.width, shot.height);
+    unread.push_back(std::move(shot));
+    WhenFramesRead(EncodeReadFrames);
 }
 
 // Logs the outcome of the screenshots whose files are complete.
@@ -137,6 +145,7 @@ static void StopRecording()
 {
     recording->Finish();
     closing.push_back(std::move(recording));
+    WhenFramesRead(EncodeReadFrames);
 }
 
 // Logs the outcome of the recordings whose files are complete.
@@ -168,9 +177,8 @@ static void ReportFinishedRecordings()
 }
 
 // Reading the frame back is the only cost left in the frame: straight into the recorder's room,
-// in the order the window keeps its pixels, as OpenGL gives them. Turning that into an image
-// waits for the encoder's thread. When the encoder is behind, the image before stays on screen
-// longer.
+// in the order the window keeps its pixels. Turning that into an image waits for the encoder.
+// When the encoder is behind, the image before stays on screen longer.
 static void RecordFrame()
 {
     if (recordedFrames % framesPerImage == 0)
@@ -179,9 +187,9 @@ static void RecordFrame()
         if (room != nullptr)
         {
             rlDrawRenderBatchActive();
-            glReadPixels(0, 0, recording->Width(), recording->Height(),
-                         FramesReadAsBgra() ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, room);
+            ReadFrame(room, recording->Width(), recording->Height());
             recording->Add(room, framesPerImage);
+            WhenFramesRead(EncodeReadFrames);
         }
         else
             recording->Extend(framesPerImage);
@@ -233,9 +241,10 @@ void CaptureDrawnFrame()
 
 void FinishCaptures()
 {
+    if (recording) StopRecording();
+    FinishReadingFrames();
     FinishScreenshots();
     ReportFinishedScreenshots();
-    if (recording) StopRecording();
     for (std::unique_ptr<GifRecorder> &done : closing)
         while (!done->Done())
             WaitTime(0.001);

@@ -65,7 +65,10 @@ GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height,
 GifRecorder::~GifRecorder()
 {
     Finish();
-    if (worker.joinable()) worker.join();
+    if (worker.joinable())
+        worker.join();
+    else
+        EncodeQueued();
 }
 
 unsigned char *GifRecorder::FrameBuffer()
@@ -92,11 +95,6 @@ void GifRecorder::Add(unsigned char *pixels, int frames)
 {
     framesAdded += frames;
     imagesAdded++;
-    if (!worker.joinable())
-    {
-        Encode(Job{ pixels, frames });
-        return;
-    }
     {
         std::lock_guard<std::mutex> hold(lock);
         queue.push_back(Job{ pixels, frames });
@@ -114,17 +112,26 @@ void GifRecorder::Extend(int frames)
 
 void GifRecorder::Finish()
 {
-    if (!worker.joinable())
-    {
-        if (!finished) Close();
-        finished = true;
-        return;
-    }
     {
         std::lock_guard<std::mutex> hold(lock);
         finishing = true;
     }
     wake.notify_one();
+}
+
+void GifRecorder::EncodeQueued()
+{
+    if (worker.joinable()) return;
+    // Only the caller's thread touches the queue here, and only between frames.
+    while (!queue.empty())
+    {
+        Job job = queue.front();
+        queue.pop_front();
+        Encode(job);
+    }
+    if (!finishing || finished) return;
+    Close();
+    finished = true;
 }
 
 bool GifRecorder::Done()

@@ -30,6 +30,8 @@ public:
     unsigned char *FrameBuffer();
 
     // Adds the frame read into the room FrameBuffer gave, shown for `frames` frames of the game.
+    // Without a thread of its own the frame waits for EncodeQueued, and its pixels may be read in
+    // until then.
     void Add(unsigned char *pixels, int frames);
 
     // Shows the frame added last for `frames` more frames of the game.
@@ -38,6 +40,10 @@ public:
     // No more frames: the file is finished on the encoder's thread. Done() tells when it is.
     void Finish();
     bool Done();
+
+    // Without a thread of its own: encodes the frames added since the last call, and finishes
+    // the file once Finish was called. The caller runs it when the frames' pixels are in.
+    void EncodeQueued();
 
     // After Done(): whether the file is complete and sound, what went wrong otherwise.
     bool Saved() const { return failure.empty(); }

@@ -26,6 +26,21 @@ bool EncoderHasThread();
 // OpenGL keeps the window so and reads it back as it is; WebGL reads back RGBA alone.
 bool FramesReadAsBgra();
 
+// Reads the frame drawn so far into `pixels`, width x height, four bytes a pixel in the order
+// FramesReadAsBgra says, rows from the bottom. The desktop reads at once. The browser, where a
+// read-back stops the frame for milliseconds (waiting for the GPU, then copying the pixels
+// across), copies the frame on the GPU now and reads the copy once the frame is shown, so
+// `pixels` is only filled by the time the work given to WhenFramesRead runs.
+void ReadFrame(unsigned char *pixels, int width, int height);
+
+// Runs `work` once every frame given to ReadFrame so far is in its pixels: at once on the
+// desktop, after the frame is shown in the browser. Asked again before then, it runs once.
+void WhenFramesRead(void (*work)());
+
+// Reads every frame given to ReadFrame now and runs the work waiting for them: the game is
+// ending and will show no further frame.
+void FinishReadingFrames();
+
 // Screenshots are encoded into their files away from the frame they were asked in: on a thread
 // on the desktop, by the browser's own image encoder in the browser. Hands one over, or returns
 // false, leaving it as it is, while so many wait that there is no room for it.

@@ -89,11 +89,6 @@ bool EncoderHasThread()
     return true;
 }
 
-bool FramesReadAsBgra()
-{
-    return true;
-}
-
 static volatile sig_atomic_t endSignal = 0;
 
 static void NoteEndRequest(int signal)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <unistd.h>
+#include <vector>
 
 // The page's side of each call below is JavaScript, kept out of clang-format's reach.
 
@@ -89,6 +90,74 @@ EM_JS(void, OfferDownload, (const char *path), {
     // The download has its own copy once it starts.
     setTimeout(() => URL.revokeObjectURL(url), 60000);
     if (Module.onCaptureSaved) Module.onCaptureSaved(baseName);
+});
+// clang-format on
+
+// Copies of frames on the GPU kept for reading back, beyond which the copies made for frames
+// already read are let go: the captures' frames are normally read within a frame.
+static const int maxSpareFrameCopies = 2;
+
+// NOTE: WebGL's readPixels of the canvas stops the page until the GPU has drawn the frame and the
+// pixels have crossed over to the page: about 7 ms for 1200x900 in Chromium, most of a frame's
+// slack, and the frame after it comes late. A copy into a texture on the GPU costs the page
+// nothing; the copy is read once the frame is shown, in the time before the next one.
+//
+// Copies the canvas as drawn so far into a texture of its own, for ReadKeptFrames to read into
+// the `width` x `height` pixels at `pixels` (RGBA, rows from the bottom).
+// clang-format off
+EM_JS(void, KeepFrame, (unsigned char *pixels, int width, int height), {
+    const gl = GLctx;
+    const kept = Module.zephlitKeptFrames = Module.zephlitKeptFrames || { frames: [], spare: [], framebuffer: null };
+    const texture = kept.spare.pop() || gl.createTexture();
+    const bound = gl.getParameter(gl.TEXTURE_BINDING_2D);
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.copyTexImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 0, 0, width, height, 0);
+    gl.bindTexture(gl.TEXTURE_2D, bound);
+    kept.frames.push({ texture: texture, pixels: pixels, width: width, height: height });
+});
+// clang-format on
+
+// Has the page call RunWorkOnReadFrames once the frame is shown: a message's task runs after the
+// page has shown the frame, and before the next one starts.
+// clang-format off
+EM_JS(void, AskForWorkAfterFrame, (), {
+    let after = Module.zephlitAfterFrame;
+    if (!after)
+    {
+        after = Module.zephlitAfterFrame = { channel: new MessageChannel(), asked: false };
+        after.channel.port1.onmessage = () => {
+            after.asked = false;
+            _RunWorkOnReadFrames();
+        };
+    }
+    if (after.asked) return;
+    after.asked = true;
+    after.channel.port2.postMessage(0);
+});
+// clang-format on
+
+// Reads every kept copy into its pixels, oldest first.
+// clang-format off
+EM_JS(void, ReadKeptFrames, (int maxSpare), {
+    const kept = Module.zephlitKeptFrames;
+    if (!kept || kept.frames.length === 0) return;
+    const gl = GLctx;
+    kept.framebuffer = kept.framebuffer || gl.createFramebuffer();
+    const bound = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, kept.framebuffer);
+    for (const frame of kept.frames)
+    {
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, frame.texture, 0);
+        gl.readPixels(0, 0, frame.width, frame.height, gl.RGBA, gl.UNSIGNED_BYTE,
+                      HEAPU8.subarray(frame.pixels, frame.pixels + frame.width * frame.height * 4));
+        if (kept.spare.length < maxSpare)
+            kept.spare.push(frame.texture);
+        else
+            gl.deleteTexture(frame.texture);
+    }
+    kept.frames = [];
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, null, 0);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, bound);
 });
 // clang-format on
 
@@ -282,6 +351,37 @@ bool FramesReadAsBgra()
 {
     // WebGL reads pixels back as RGBA only.
     return false;
+}
+
+void ReadFrame(unsigned char *pixels, int width, int height)
+{
+    KeepFrame(pixels, width, height);
+}
+
+// What waits for the frames kept to be read, each once.
+static std::vector<void (*)()> workOnReadFrames;
+
+// Called by the page once the frame is shown, and at the end.
+extern "C" EMSCRIPTEN_KEEPALIVE void RunWorkOnReadFrames()
+{
+    ReadKeptFrames(maxSpareFrameCopies);
+    std::vector<void (*)()> work;
+    work.swap(workOnReadFrames);
+    for (void (*run)() : work)
+        run();
+}
+
+void WhenFramesRead(void (*work)())
+{
+    for (void (*waiting)() : workOnReadFrames)
+        if (waiting == work) return;
+    workOnReadFrames.push_back(work);
+    AskForWorkAfterFrame();
+}
+
+void FinishReadingFrames()
+{
+    RunWorkOnReadFrames();
 }
 
 bool EncodeScreenshot(Screenshot &shot)

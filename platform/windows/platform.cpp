@@ -29,12 +29,6 @@ bool EncoderHasThread()
     return true;
 }
 
-// Desktop OpenGL, as on Linux: the window reads back fastest blue first.
-bool FramesReadAsBgra()
-{
-    return true;
-}
-
 static volatile sig_atomic_t endSignal = 0;
 
 static void NoteEndRequest(int signal)

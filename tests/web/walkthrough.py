@@ -264,7 +264,7 @@ def check_hover_and_start(checks, game, screenshot):
     return started
 
 
-def check_play_and_pause(checks, game):
+def check_play_and_pause(checks, game, downloads=None):
     # From the middle to the floor takes about 70 frames.
     top = None
     for _ in range(100):
@@ -288,6 +288,8 @@ def check_play_and_pause(checks, game):
     game.page.key("Up", "up")
     checks.check("play: Up makes the bird rise", None not in tops and tops[-2] < FLOOR_TOP and tops[-1] < tops[-2],
                  "bird tops after the press %r" % tops)
+    if downloads:
+        check_screenshot_in_play(checks, game, downloads)
 
     game.page.press("Escape")
     n = game.latest_frame()
@@ -303,6 +305,42 @@ def check_play_and_pause(checks, game):
     game.page.press("Escape")
     n = game.latest_frame()
     checks.check("play: ESC pauses again", game.paused(n))
+
+
+# Notes the frame a key press reaches the game in: the next one to be presented.
+NOTE_PRESS_FRAME = """void window.addEventListener("keydown", event => {
+    if (event.key === "F12") window.zephlitF12Frame = Module.framesPresented + 1;
+}, true)"""
+
+
+def check_screenshot_in_play(checks, game, downloads, name="screenshot002.png"):
+    """While the bird climbs it is somewhere else in every frame: the screenshot is the frame F12
+    came in, pixel for pixel, not the frame before or after it."""
+    game.page.evaluate(NOTE_PRESS_FRAME)
+    latest = game.page.evaluate("zephlitProbe.latest()")
+    game.page.evaluate("zephlitProbe.want(%r)" % list(range(latest + 1, latest + 40)))
+    game.wait_frame(latest + 1)
+    game.page.press("F12")
+    saved, begun = game.page.wait_download(lambda n: n == name)
+    if not checks.check("play: F12 downloads %s" % name, saved, "downloads begun: %r" % begun):
+        return
+    asked = game.page.evaluate("window.zephlitF12Frame")
+    kept = [n for n in (asked - 1, asked, asked + 1) if game.page.evaluate("zephlitProbe.has(%d)" % n)]
+    if not checks.equal("play: the frames around the F12 are kept", kept, [asked - 1, asked, asked + 1]):
+        return
+    # The bird's columns, from the top of the window to the floor.
+    box = (0, 0, BIRD_COLUMNS[1] + 20, 900)
+    frames = {n: game.region(n, *box) for n in kept}
+    with Image.open(os.path.join(downloads, name)) as shot:
+        size = list(shot.size)
+        shot = shot.convert("RGB")
+        pixels = [value for y in range(box[3]) for x in range(box[2]) for value in shot.getpixel((x, y))]
+    checks.equal("play: %s is the 1200x900 play scene" % name, size, [1200, 900])
+    checks.check("play: the bird moves from frame to frame around the F12",
+                 frames[asked - 1] != frames[asked] != frames[asked + 1],
+                 "bird tops %r" % [game.bird_top(n) for n in kept])
+    checks.check("play: %s is the frame F12 came in (%d), pixel for pixel" % (name, asked), pixels == frames[asked],
+                 "the screenshot's bird columns match frames %r" % [n for n in kept if frames[n] == pixels])
 
 
 def check_end_and_again(checks, game):
@@ -430,7 +468,7 @@ def main():
                 check_capture(checks, game, downloads, picture)
             check_hidden_tab(checks, game)
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
-                check_play_and_pause(checks, game)
+                check_play_and_pause(checks, game, downloads if args.capture else None)
                 if check_end_and_again(checks, game) and page.wait_for(
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
