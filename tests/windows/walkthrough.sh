@@ -113,6 +113,29 @@ walk_scoreboard
 walk_play
 walk_captures_and_exit_game
 
+# --- The session ending while recording ---------------------------------------------------
+# A logoff or shutdown reaches the game as WM_ENDSESSION, which wineboot --end-session sends to
+# every window; the game finishes its recording before it answers. Windows (and wine) may end
+# the process as soon as it has answered, before the loop logs the request.
+mkdir -p "$work/session-end"
+ln -s "$assets" "$work/session-end/Assets"
+start_game "$work/session-end"
+if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+    focus_game
+    sleep 0.2
+    press_key ctrl+F12
+    sleep 1.5
+    wineboot --end-session >"$work/end-session.log" 2>&1
+    wait_exit "$EXIT_SECONDS"
+    check "the session's end ends the game" "ended" "$([ "$status" = running ] && echo running || echo ended)"
+    gif=$work/session-end/screenrec000.gif
+    finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
+    check "the session's end finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
+        "$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l) images"
+else
+    fail "no menu for the session's end"
+fi
+
 # --- Without the picture -------------------------------------------------------------------
 mkdir -p "$work/no-picture/Assets"
 start_game "$work/no-picture"
