@@ -73,23 +73,26 @@ EM_JS(void, CountPresentedFrame, (), {
 });
 // clang-format on
 
-// Offers the finished file at `path` to the player as a download under its own name.
+// Offers the finished file at `path` to the player as a download under its own name, once the
+// frame is shown: starting a download takes the page a few milliseconds.
 // clang-format off
 EM_JS(void, OfferDownload, (const char *path), {
     const name = UTF8ToString(path);
-    const data = FS.readFile(name);
-    const baseName = name.split("/").pop();
-    const type = baseName.endsWith(".gif") ? "image/gif" : "image/png";
-    const url = URL.createObjectURL(new Blob([data], { type: type }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = baseName;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    // The download has its own copy once it starts.
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-    if (Module.onCaptureSaved) Module.onCaptureSaved(baseName);
+    setTimeout(() => {
+        const data = FS.readFile(name);
+        const baseName = name.split("/").pop();
+        const type = baseName.endsWith(".gif") ? "image/gif" : "image/png";
+        const url = URL.createObjectURL(new Blob([data], { type: type }));
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = baseName;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        // The download has its own copy once it starts.
+        setTimeout(() => URL.revokeObjectURL(url), 60000);
+        if (Module.onCaptureSaved) Module.onCaptureSaved(baseName);
+    }, 0);
 });
 // clang-format on
 
