@@ -1,6 +1,7 @@
 // The capture keys, pressed as real keys through the X server: F12 saves a screenshot,
 // Ctrl+F12 starts and stops a GIF recording. The files are read back with giflib and raylib.
 
+#include "../gif_recorder.h"
 #include "harness.h"
 
 #include <gif_lib.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -639,4 +641,54 @@ TEST(Capture, RecordingLoopsForeverAndEachImageLastsItsOwnFrames)
         int start = (int)std::lround(2.0 * i * 100.0 / 60.0);
         EXPECT_EQ(gif.delays[i], end - start) << "image " << i;
     }
+}
+
+// Without a thread of its own (the browser's recorder) a frame's pixels come in after the frame
+// is added, once the frame is shown: what is encoded is the pixels there when EncodeQueued runs,
+// image by image, and the file is only finished by the EncodeQueued after Finish.
+TEST(Capture, RecorderWithoutAThreadEncodesThePixelsThatCameInLater)
+{
+    char folder[] = "/tmp/zephlit-gif-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/screenrec000.gif";
+    const int width = 4, height = 2;
+    const Rgb colours[] = { { 230, 41, 55 }, { 0, 121, 241 }, { 0, 228, 48 } };
+    // RGBA, as WebGL reads.
+    auto fill = [&](unsigned char *pixels, const Rgb &c) {
+        for (int i = 0; i < width * height; i++)
+        {
+            pixels[4 * i] = (unsigned char)c.r;
+            pixels[4 * i + 1] = (unsigned char)c.g;
+            pixels[4 * i + 2] = (unsigned char)c.b;
+            pixels[4 * i + 3] = 255;
+        }
+    };
+    {
+        GifRecorder recorder(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), path, width, height,
+                             false, false);
+        // Two frames added before their pixels are in, then one more after the first encoding.
+        unsigned char *first = recorder.FrameBuffer();
+        recorder.Add(first, 2);
+        unsigned char *second = recorder.FrameBuffer();
+        recorder.Add(second, 2);
+        fill(first, colours[0]);
+        fill(second, colours[1]);
+        recorder.EncodeQueued();
+        unsigned char *third = recorder.FrameBuffer();
+        recorder.Add(third, 2);
+        fill(third, colours[2]);
+        recorder.Finish();
+        EXPECT_FALSE(recorder.Done()) << "finished before its last frame was encoded";
+        recorder.EncodeQueued();
+        EXPECT_TRUE(recorder.Done());
+        EXPECT_TRUE(recorder.Saved()) << recorder.Failure();
+    }
+    Recording gif = ReadGif(path);
+    ASSERT_TRUE(gif.read);
+    ASSERT_EQ(gif.images.size(), 3u);
+    for (size_t i = 0; i < 3; i++)
+        EXPECT_EQ(gif.Pixel(i, 3, 1), colours[i]) << "image " << i;
+    EXPECT_EQ(gif.delays, (std::vector<int>{ 3, 4, 3 }));
+    std::remove(path.c_str());
+    rmdir(folder);
 }
