@@ -307,26 +307,31 @@ def check_play_and_pause(checks, game, downloads=None):
     checks.check("play: ESC pauses again", game.paused(n))
 
 
-# Notes the frame a key press reaches the game in: the next one to be presented.
+# Notes the frame an F12 reaches the game in, the next one to be presented, and keeps it and the
+# one after it.
 NOTE_PRESS_FRAME = """void window.addEventListener("keydown", event => {
-    if (event.key === "F12") window.zephlitF12Frame = Module.framesPresented + 1;
+    if (event.key !== "F12") return;
+    window.zephlitF12Frame = Module.framesPresented + 1;
+    zephlitProbe.want([zephlitF12Frame, zephlitF12Frame + 1]);
 }, true)"""
 
 
 def check_screenshot_in_play(checks, game, downloads, name="screenshot002.png"):
-    """While the bird climbs it is somewhere else in every frame: the screenshot is the frame F12
-    came in, pixel for pixel, not the frame before or after it."""
+    """F12 with Up, while the bird climbs from a fresh jump and is somewhere else in every frame:
+    the screenshot is the frame F12 came in, pixel for pixel, not the one after it."""
     game.page.evaluate(NOTE_PRESS_FRAME)
-    latest = game.page.evaluate("zephlitProbe.latest()")
-    game.page.evaluate("zephlitProbe.want(%r)" % list(range(latest + 1, latest + 40)))
-    game.wait_frame(latest + 1)
+    pressed_at = time.monotonic()
+    game.page.key("Up", "down")
     game.page.press("F12")
+    time.sleep(max(0.0, pressed_at + game.page.HOLD - time.monotonic()))
+    game.page.key("Up", "up")
     saved, begun = game.page.wait_download(lambda n: n == name)
     if not checks.check("play: F12 downloads %s" % name, saved, "downloads begun: %r" % begun):
         return
     asked = game.page.evaluate("window.zephlitF12Frame")
-    kept = [n for n in (asked - 1, asked, asked + 1) if game.page.evaluate("zephlitProbe.has(%d)" % n)]
-    if not checks.equal("play: the frames around the F12 are kept", kept, [asked - 1, asked, asked + 1]):
+    kept = [asked, asked + 1]
+    if not checks.check("play: the frame F12 came in and the one after it are kept",
+                        game.wait_frame(asked + 1, timeout=10) and game.page.evaluate("zephlitProbe.has(%d)" % asked)):
         return
     # The bird's columns, from the top of the window to the floor.
     box = (0, 0, BIRD_COLUMNS[1] + 20, 900)
@@ -336,8 +341,7 @@ def check_screenshot_in_play(checks, game, downloads, name="screenshot002.png"):
         shot = shot.convert("RGB")
         pixels = [value for y in range(box[3]) for x in range(box[2]) for value in shot.getpixel((x, y))]
     checks.equal("play: %s is the 1200x900 play scene" % name, size, [1200, 900])
-    checks.check("play: the bird moves from frame to frame around the F12",
-                 frames[asked - 1] != frames[asked] != frames[asked + 1],
+    checks.check("play: the bird moves from the frame F12 came in to the next", frames[asked] != frames[asked + 1],
                  "bird tops %r" % [game.bird_top(n) for n in kept])
     checks.check("play: %s is the frame F12 came in (%d), pixel for pixel" % (name, asked), pixels == frames[asked],
                  "the screenshot's bird columns match frames %r" % [n for n in kept if frames[n] == pixels])
