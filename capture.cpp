@@ -88,6 +88,7 @@ static void EncodeReadFrames()
     for (Screenshot &shot : unread)
     {
         if (EncodeScreenshot(shot)) continue;
+        // The file goes again, so the next screenshot takes its number.
         close(shot.fd);
         std::remove(shot.path.c_str());
         TraceLog(LOG_WARNING,
