@@ -177,6 +177,15 @@ void ReleaseCapture(Frame &f)
     f.RealKeyUp(KEY_LEFT_CONTROL);
 }
 
+// Ctrl+F12 held for two frames from the scene's frame `start` and again from `stop`: a recording
+// of the frames between.
+void RecordBetween(Frame &f, int start, int stop)
+{
+    const int n = f.sceneFrame;
+    if (n == start || n == stop) PressCapture(f, true);
+    if (n == start + 2 || n == stop + 2) ReleaseCapture(f);
+}
+
 bool Exists(const std::string &path)
 {
     return access(path.c_str(), F_OK) == 0;
@@ -219,8 +228,7 @@ TEST(Capture, RecordingMarkBlinksOnScreenAndStaysOutOfTheFile)
         [&](Frame &f) {
             if (f.scene != Scene::titleMenu) return;
             int n = f.sceneFrame;
-            if (n == pressFrame || n == stopFrame) PressCapture(f, true);
-            if (n == pressFrame + 2 || n == stopFrame + 2) ReleaseCapture(f);
+            RecordBetween(f, pressFrame, stopFrame);
             // The pointer crosses "Game Start", so the images differ.
             if (n == 40) f.MouseTo(690, 270);
             if (n == 70) f.MouseTo(100, 100);
@@ -291,8 +299,7 @@ TEST(Capture, KeysTakeTheNextFreeNumberAndReplaceNoFile)
             int n = f.sceneFrame;
             if (n == 10) PressCapture(f, false);
             if (n == 12) ReleaseCapture(f);
-            if (n == 20 || n == 50) PressCapture(f, true);
-            if (n == 22 || n == 52) ReleaseCapture(f);
+            RecordBetween(f, 20, 50);
             if (n == 60) f.Quit();
         },
         3000,
@@ -399,8 +406,7 @@ TEST_P(CaptureFailure, LogsAWarningNamingTheFileAndTheGameRunsOn)
             if (n == 5) how.breakFolder(folder);
             if (n == 10) PressCapture(f, false);
             if (n == 12) ReleaseCapture(f);
-            if (n == 20 || n == 40) PressCapture(f, true);
-            if (n == 22 || n == 42) ReleaseCapture(f);
+            RecordBetween(f, 20, 40);
             if (n > 50) framesAfter++;
             if (n == 60)
             {
@@ -622,8 +628,7 @@ TEST(Capture, RecordingLoopsForeverAndEachImageLastsItsOwnFrames)
         [&](Frame &f) {
             if (f.scene != Scene::titleMenu) return;
             int n = f.sceneFrame;
-            if (n == pressFrame || n == stopFrame) PressCapture(f, true);
-            if (n == pressFrame + 2 || n == stopFrame + 2) ReleaseCapture(f);
+            RecordBetween(f, pressFrame, stopFrame);
             if (n == stopFrame + 10) f.Quit();
         },
         3000,
