@@ -1,5 +1,6 @@
 #include "capture.h"
 
+#include "capture_files.h"
 #include "gif_recorder.h"
 #include "platform.h"
 
@@ -7,25 +8,15 @@
 #include <raylib.h>
 #include <rlgl.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
-
-#ifndef O_BINARY
-#define O_BINARY 0 // only Windows tells text files from binary ones
-#endif
 
 // Every other frame goes into a recording: 30 images a second follow the bird smoothly, and the
 // frames between leave the encoder time to keep up.
 static const int framesPerImage = 2;
 // The mark blinks: this many frames off, then as many on.
 static const int markBlinkFrames = 15;
-// Numbers tried for a capture's file name before giving up on the folder.
-static const int maxCaptureNumber = 100000;
 
 static GLFWkeyfun raylibKeys = nullptr;
 static bool screenshotAsked = false;
@@ -60,27 +51,6 @@ void InstallCaptureKeys()
     raylibKeys = glfwSetKeyCallback(window, CaptureKeyCallback);
 }
 
-// Creates the first free NAME###.EXT in the capture folder, never replacing a file there.
-// Returns its descriptor and sets `path`, or returns -1 after a warning naming the path.
-static int CreateCaptureFile(const char *name, const char *extension, std::string *path)
-{
-    std::string folder = CaptureFolder();
-    for (int number = 0; number < maxCaptureNumber; number++)
-    {
-        char file[64];
-        std::snprintf(file, sizeof file, "%s%03i.%s", name, number, extension);
-        *path = folder == "." ? file : folder + "/" + file;
-        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0644);
-        if (fd >= 0) return fd;
-        if (errno == EEXIST) continue;
-        TraceLog(LOG_WARNING, "SYSTEM: [%s] Capture could not be saved: %s", path->c_str(),
-                 std::strerror(errno));
-        return -1;
-    }
-    TraceLog(LOG_WARNING, "SYSTEM: [%s] Capture could not be saved: no free file name", path->c_str());
-    return -1;
-}
-
 // Once the frames are read: hands the screenshots to the platform's encoder, which reports each
 // file when it is done, and lets the recorders that have no thread of their own encode.
 static void EncodeReadFrames()
@@ -88,9 +58,9 @@ static void EncodeReadFrames()
     for (Screenshot &shot : unread)
     {
         if (EncodeScreenshot(shot)) continue;
-        // The file goes again, so the next screenshot takes its number.
+        // The part file goes again, so the next screenshot takes its number.
         close(shot.fd);
-        std::remove(shot.path.c_str());
+        RemoveFile(PartFile(shot.path));
         TraceLog(LOG_WARNING,
                  "SYSTEM: Screenshot not taken: the screenshots before it are still being saved");
     }
@@ -104,7 +74,7 @@ static void EncodeReadFrames()
 static void SaveScreenshot()
 {
     std::string path;
-    int fd = CreateCaptureFile("screenshot", "png", &path);
+    int fd = CreateScreenshotFile(&path);
     if (fd < 0) return;
 
     Screenshot shot{ fd, path, GetScreenWidth(), GetScreenHeight(), FramesReadAsBgra(), {} };
@@ -115,11 +85,12 @@ static void SaveScreenshot()
     WhenFramesRead(EncodeReadFrames);
 }
 
-// Logs the outcome of the screenshots whose files are complete.
+// Names the screenshots whose pictures are whole, and logs how each ended.
 static void ReportFinishedScreenshots()
 {
-    for (const ScreenshotOutcome &done : EncodedScreenshots())
+    for (ScreenshotOutcome &done : EncodedScreenshots())
     {
+        if (done.failure.empty()) done.failure = PublishScreenshot(&done.path);
         if (done.failure.empty())
         {
             TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", done.path.c_str());

@@ -1,5 +1,7 @@
 #include "gif_recorder.h"
 
+#include "platform.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -379,5 +381,5 @@ void GifRecorder::Close()
     unwritten.clear();
     if (close(fd) != 0) Fail(std::strerror(errno));
     // A file that could not be written whole is no recording: it goes, and the log says why.
-    if (!failure.empty()) std::remove(path.c_str());
+    if (!failure.empty()) RemoveFile(path);
 }

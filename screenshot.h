@@ -8,8 +8,8 @@
 // A frame read back from the window, and the file it goes into.
 struct Screenshot
 {
-    int fd;           // a new empty file, closed once written
-    std::string path; // the file's name, for the log
+    int fd;           // a new empty part file (PartFile(path)), closed once written
+    std::string path; // the name the picture gets once whole
     int width, height;
     bool bgra; // blue first, as desktop OpenGL reads the window
     // Four bytes a pixel, rows from the bottom. Left uninitialised until read into: clearing
@@ -17,7 +17,7 @@ struct Screenshot
     std::unique_ptr<unsigned char[]> pixels;
 };
 
-// A screenshot whose file is complete, or removed again after a failure.
+// A screenshot whose part file is complete, or removed again after a failure.
 struct ScreenshotOutcome
 {
     std::string path;

@@ -1,5 +1,6 @@
 #include "screenshot_writer.h"
 
+#include "capture_files.h"
 #include "platform.h"
 
 #include <raylib.h>
@@ -95,8 +96,9 @@ static void ToPngOrder(Screenshot &shot)
     shot.pixels.swap(rows);
 }
 
-// Encodes the screenshot's pixels as a PNG into its file and closes it; removes the file when
-// that fails. Returns why it failed, or an empty string.
+// Encodes the screenshot's pixels as a PNG into its part file and closes it; removes the file
+// when that fails. The file gets its name on the game's thread, once it is reported. Returns why it failed,
+// or an empty string.
 static std::string WriteScreenshot(Screenshot &shot)
 {
     ToPngOrder(shot);
@@ -116,7 +118,7 @@ static std::string WriteScreenshot(Screenshot &shot)
     }
     if (close(shot.fd) != 0 && failure.empty()) failure = std::strerror(errno);
     MemFree(png);
-    if (!failure.empty()) std::remove(shot.path.c_str());
+    if (!failure.empty()) RemoveFile(PartFile(shot.path));
     return failure;
 }
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -72,12 +74,43 @@ static void MakeFolders(const std::string &folder)
     mkdir(folder.c_str(), 0755);
 }
 
-std::string CaptureFolder()
+std::string PicturesCaptureFolder()
 {
-    if (!RunningInInstalledDataFolder()) return ".";
     std::string folder = PicturesFolder() + capturesSubfolder;
     MakeFolders(folder);
     return folder;
+}
+
+std::string CaptureFolder()
+{
+    return RunningInInstalledDataFolder() ? PicturesCaptureFolder() : ".";
+}
+
+int CreateNewFile(const std::string &path)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+
+bool FileExistsAt(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+void RemoveFile(const std::string &path)
+{
+    unlink(path.c_str());
+}
+
+int RenameWithoutReplacing(const std::string &from, const std::string &to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system (NFS, some FUSE ones) or kernel without the flag: a hard link fails on a
+    // taken name just the same, and the part file's name goes after it.
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
 }
 
 void CaptureSaved(const std::string &) {}

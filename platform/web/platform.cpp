@@ -4,10 +4,15 @@
 
 #include "../../platform.h"
 
+#include "../../capture_files.h"
+
 #include <emscripten.h>
 #include <raylib.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -168,14 +173,15 @@ EM_JS(void, ReadKeptFrames, (int maxSpare), {
 static const int maxWaitingScreenshots = 8;
 
 // Takes a copy of the frame's pixels (RGBA, rows from the bottom, as WebGL reads them) and
-// queues its encoding as a PNG into the file at `path`; the files are written, and reported, in
-// the order they were queued. The rows are turned and made opaque and the PNG made by the
-// browser's encoder (OffscreenCanvas.convertToBlob) in a worker of the page's own, off the page's
-// thread; a browser without OffscreenCanvas, or whose worker fails, does it on the page between
-// frames (a canvas's toBlob), the encoding itself still off the page's thread.
+// queues its encoding as a PNG into the part file `partPath`, reported as the screenshot at
+// `path`; the files are written, and reported, in the order they were queued. The rows are turned and made
+// opaque and the PNG made by the browser's encoder (OffscreenCanvas.convertToBlob) in a worker of the page's
+// own, off the page's thread; a browser without OffscreenCanvas, or whose worker fails, does it on the page
+// between frames (a canvas's toBlob), the encoding itself still off the page's thread.
 // clang-format off
-EM_JS(void, QueuePngEncode, (const char *path, const unsigned char *pixels, int width, int height), {
+EM_JS(void, QueuePngEncode, (const char *path, const char *partPath, const unsigned char *pixels, int width, int height), {
     const name = UTF8ToString(path);
+    const part = UTF8ToString(partPath);
     const frame = HEAPU8.slice(pixels, pixels + width * height * 4);
     Module.zephlitShotsWaiting = (Module.zephlitShotsWaiting || 0) + 1;
     Module.zephlitShotsDone = Module.zephlitShotsDone || [];
@@ -269,10 +275,10 @@ EM_JS(void, QueuePngEncode, (const char *path, const unsigned char *pixels, int 
     png.catch(() => {});
     const after = Module.zephlitShotChain || Promise.resolve();
     Module.zephlitShotChain = after.then(() => png).then(bytes => {
-        FS.writeFile(name, bytes);
+        FS.writeFile(part, bytes);
         return "";
     }).catch(error => {
-        try { FS.unlink(name); } catch (e) {}
+        try { FS.unlink(part); } catch (e) {}
         return String(error && error.message || error) || "the picture could not be encoded";
     }).then(failure => {
         Module.zephlitShotsWaiting--;
@@ -322,6 +328,35 @@ std::string CaptureFolder()
     // The working directory of emscripten's in-memory file system; the files stay there for the
     // page's lifetime, so numbering carries on from the last capture.
     return ".";
+}
+
+// The in-memory file system is the page's alone, and always writable.
+std::string PicturesCaptureFolder()
+{
+    return std::string();
+}
+
+int CreateNewFile(const std::string &path)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+}
+
+bool FileExistsAt(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+void RemoveFile(const std::string &path)
+{
+    unlink(path.c_str());
+}
+
+// One game on one thread owns the file system: nothing can take the name between the look and
+// the rename.
+int RenameWithoutReplacing(const std::string &from, const std::string &to)
+{
+    if (FileExistsAt(to)) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 void CaptureSaved(const std::string &path)
@@ -390,9 +425,10 @@ void FinishReadingFrames()
 bool EncodeScreenshot(Screenshot &shot)
 {
     if (ScreenshotsWaiting() >= maxWaitingScreenshots) return false;
-    // The browser writes the file by its name once the picture is encoded.
+    // The browser writes the part file by its name once the picture is encoded.
     close(shot.fd);
-    QueuePngEncode(shot.path.c_str(), shot.pixels.get(), shot.width, shot.height);
+    QueuePngEncode(shot.path.c_str(), PartFile(shot.path).c_str(), shot.pixels.get(), shot.width,
+                   shot.height);
     shot.pixels.reset();
     return true;
 }

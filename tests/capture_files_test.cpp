@@ -1,0 +1,130 @@
+// A screenshot's file from outside: a picture has its name only once it is whole, its number is
+// held meanwhile by a part file (screenshotNNN.png.part) that another game in the same folder
+// respects, and a name taken meanwhile never loses the picture or the file already there.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+bool Exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string Contents(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void CopyPicture(const std::string &assets)
+{
+    std::ifstream from("Assets/birddrawing.png", std::ios::binary);
+    std::ofstream to(assets + "/birddrawing.png", std::ios::binary);
+    to << from.rdbuf();
+}
+
+// Whether the file is a whole PNG of the menu's size, as raylib reads it.
+bool WholeMenuPicture(const std::string &path)
+{
+    Image image = LoadImage(path.c_str());
+    bool whole = image.data != nullptr && image.width == 800 && image.height == 450;
+    UnloadImage(image);
+    return whole;
+}
+
+void PressF12(Frame &f, int at)
+{
+    if (f.sceneFrame == at) f.RealKeyDown(KEY_F12);
+    if (f.sceneFrame == at + 2) f.RealKeyUp(KEY_F12);
+}
+} // namespace
+
+// Another game in the same folder is encoding screenshot000.png (its part file is there): F12
+// takes the next number, and in every frame until the game ends, any screenshot under its
+// final name is a whole picture.
+TEST(CaptureFiles, ScreenshotHasItsNameOnlyOnceWholeAndPassesOverAnotherGamesNumber)
+{
+    const std::string othersPart = "another game's picture, still being encoded";
+    std::string folder;
+    std::vector<int> brokenAt, partAt;
+    std::string part000, shot000, shot001, part001;
+    RunLog log = RunGameIn(
+        [&](const std::string &assets) {
+            CopyPicture(assets);
+            folder = assets.substr(0, assets.rfind('/'));
+            std::ofstream(folder + "/screenshot000.png.part") << othersPart;
+        },
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            PressF12(f, 10);
+            for (const char *name : { "/screenshot000.png", "/screenshot001.png" })
+                if (Exists(folder + name) && !WholeMenuPicture(folder + name))
+                    brokenAt.push_back(f.sceneFrame);
+            if (Exists(folder + "/screenshot001.png.part")) partAt.push_back(f.sceneFrame);
+            if (f.sceneFrame == 60) f.Quit();
+        },
+        3000,
+        [&](const std::string &dir) {
+            part000 = Contents(dir + "/screenshot000.png.part");
+            shot000 = Exists(dir + "/screenshot000.png") ? "there" : "";
+            shot001 = WholeMenuPicture(dir + "/screenshot001.png") ? "whole" : "";
+            part001 = Exists(dir + "/screenshot001.png.part") ? "left behind" : "";
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_TRUE(brokenAt.empty()) << "a broken picture under its name in menu frame " << brokenAt.front();
+    EXPECT_FALSE(partAt.empty()) << "the picture was never encoded under its part file";
+    EXPECT_EQ(part000, othersPart);
+    EXPECT_EQ(shot000, "");
+    EXPECT_EQ(shot001, "whole");
+    EXPECT_EQ(part001, "");
+    EXPECT_NE(log.output.find("INFO: SYSTEM: [screenshot001.png] Screenshot taken successfully"),
+              std::string::npos)
+        << log.output;
+}
+
+// A file named screenshot000.png appears while F12's picture is encoded (something else wrote
+// it): that file stays as it was, and the picture takes the next number, which the log names.
+TEST(CaptureFiles, NameTakenWhileEncodingKeepsBothFiles)
+{
+    const std::string written = "written meanwhile by something else";
+    std::string folder, shot000, shot001;
+    bool claimed = false;
+    RunLog log = RunGameIn(
+        [&](const std::string &assets) {
+            CopyPicture(assets);
+            folder = assets.substr(0, assets.rfind('/'));
+        },
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            PressF12(f, 10);
+            // The frame F12 acts in has claimed the number and is not presented yet: the picture
+            // cannot have been named.
+            if (!claimed && Exists(folder + "/screenshot000.png.part"))
+            {
+                claimed = true;
+                std::ofstream(folder + "/screenshot000.png") << written;
+            }
+            if (f.sceneFrame == 60) f.Quit();
+        },
+        3000,
+        [&](const std::string &dir) {
+            shot000 = Contents(dir + "/screenshot000.png");
+            shot001 = WholeMenuPicture(dir + "/screenshot001.png") ? "whole" : "";
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_TRUE(claimed) << log.output;
+    EXPECT_TRUE(shot000 == written) << "screenshot000.png replaced by " << shot000.size() << " bytes";
+    EXPECT_EQ(shot001, "whole");
+    EXPECT_NE(log.output.find("INFO: SYSTEM: [screenshot001.png] Screenshot taken successfully"),
+              std::string::npos)
+        << log.output;
+}
