@@ -1,4 +1,5 @@
 #include "config.h"
+#include "data_folder.h"
 #include "game.h"
 #include "logo.h"
 #include "menu.h"
@@ -18,6 +19,8 @@ static const int GamescreenHeight = 900;
 
 int main()
 {
+    RunFromDataFolder();
+
     SceneManager *menuManager = SceneManager::GetInstance();
     menuManager->gameExit = false;
     menuManager->scene = Scene::logo;

@@ -1,7 +1,8 @@
 // The Linux desktop. Frames need no hand-back and the encoders have threads. Captures go to the
-// working directory, except for the installed game: started from its desktop entry it runs in
-// its data folder, <prefix>/share/zephlit, which players cannot write to, so its captures go to
-// the player's pictures folder instead.
+// working directory, except for the installed game: it runs in its data folder,
+// <prefix>/share/zephlit (its desktop entry starts it there, and started elsewhere it goes there
+// itself), which is no place for a player's files, so its captures go to the player's pictures
+// folder instead; so do those of any game whose folder the player cannot write to.
 
 #include "../../platform.h"
 

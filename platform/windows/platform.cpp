@@ -1,7 +1,7 @@
 // Windows. Captures go to the working directory: the game is not installed but played from the
-// folder the player unpacked, which they own, and zephlit.exe started from Explorer runs in its
-// own folder (it reads Assets/ from there too). The installed Linux game, whose data folder
-// players cannot write to, is the one that needs a pictures folder instead.
+// folder the player unpacked, and zephlit.exe runs in its own folder (started from Explorer, or
+// by itself when started elsewhere, since it reads Assets/ from there). Where the player cannot
+// write to that folder (Program Files, a read-only share), captures go to their Pictures folder.
 
 #include "../../platform.h"
 

@@ -66,9 +66,14 @@ wait_exit()
     done
 }
 
-# Wait up to five seconds for a file to appear, or for a line matching a pattern in the log.
-wait_file() { for _ in $(seq 50); do [ -f "$1" ] && return; sleep 0.1; done; }
-wait_log() { for _ in $(seq 50); do grep -q "$1" "$work/log" && return; sleep 0.1; done; }
+# Waits up to SECONDS (default 10) for a line matching PATTERN in the log. A capture is waited
+# for by its own line ("Screenshot taken successfully"), never by its file: a picture may be
+# still in its part file a while after the press on a busy machine.
+wait_log()
+{
+    local pattern=$1 seconds=${2:-10}
+    for _ in $(seq $((seconds * 10))); do grep -q "$pattern" "$work/log" && return; sleep 0.1; done
+}
 
 # Runs COMMAND until it prints EXPECTED, for up to SECONDS; prints what it printed last. For
 # what follows an input within a frame or two, which a busy machine can delay.
@@ -251,7 +256,7 @@ walk_captures_and_exit_game()
     focus_game
     sleep 0.2
     press_key F12
-    wait_file "$captures/screenshot001.png"
+    wait_log '\[screenshot001.png\] Screenshot taken successfully'
     check "F12 leaves the earlier screenshot as it was" "an earlier screenshot" "$(cat "$captures/screenshot000.png")"
     check "F12 saves the window as the next free screenshot" "PNG 800x450" \
         "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
@@ -284,4 +289,27 @@ walk_captures_and_exit_game()
     wait_exit "$EXIT_SECONDS"
     check "Exit Game ends the game with status 0" "0" "$status"
     grep -q "Unloaded texture data" "$work/log" && pass "the picture is released at shutdown" || fail "no texture release in the log"
+}
+
+# --- Started from another folder -----------------------------------------------------------
+# From an empty folder, as a launcher or a shortcut without "Start in" starts it: the game finds
+# its data beside its program, runs from there, says so, and draws the menu's picture.
+walk_from_elsewhere()
+{
+    local elsewhere=$work/elsewhere
+    mkdir -p "$elsewhere"
+    start_game "$elsewhere"
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        point_at 300 300
+        sleep 0.3
+        check "started from another folder, the menu draws its picture" "250 196 40" "$(pixel 484 130)"
+        grep -q "INFO: SYSTEM: No Assets/ in .*elsewhere: the game runs from " "$work/log" &&
+            pass "the log says where the game runs from" || fail "no line saying where the game runs from"
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "Exit Game from another folder ends with status 0" "0" "$status"
+    else
+        fail "no menu when started from another folder"
+    fi
 }

@@ -37,6 +37,74 @@ walk_menu
 walk_scoreboard
 walk_play
 walk_captures_and_exit_game
+walk_from_elsewhere
+
+# --- A read-only folder, as a player ---------------------------------------------------------
+# A player (nobody, here) starts the game in a folder they cannot write to: F12's and Ctrl+F12's
+# files go to their pictures folder, and the log names them there in full.
+readonly_folder=$work/read-only home=$work/home
+chmod 755 "$work"
+mkdir -p "$readonly_folder" "$home"
+ln -s "$assets" "$readonly_folder/Assets"
+chmod 555 "$readonly_folder"
+chown nobody "$home"
+start_game_as_player()
+{
+    (cd "$readonly_folder" && exec env HOME="$home" XDG_CONFIG_HOME= \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups "$game") >"$work/log" 2>&1 &
+    game_pid=$!
+}
+start_game_as_player
+if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+    focus_game
+    sleep 0.2
+    press_key F12
+    press_key ctrl+F12
+    sleep 0.5
+    press_key ctrl+F12
+    pictures=$home/Pictures/Zephlit
+    wait_log "\[$pictures/screenshot000.png\] Screenshot taken successfully"
+    wait_log "Finish animated GIF recording: \[$pictures/screenrec000.gif\]"
+    check "read-only folder: F12 saves into the player's pictures folder" "PNG 800x450" \
+        "$(identify -format '%m %wx%h' "$pictures/screenshot000.png" 2>&1)"
+    check "read-only folder: Ctrl+F12 saves there too" "GIF 800x450" \
+        "$(identify -format '%m %Wx%H\n' "$pictures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+    check "read-only folder: the log says where the captures go instead" "2" \
+        "$(grep -c "Capture folder cannot be written (Permission denied): saving in $pictures instead" "$work/log")"
+    check "read-only folder: nothing is written there" "Assets" "$(ls "$readonly_folder")"
+    click_at 690 390
+    wait_exit "$EXIT_SECONDS"
+    check "read-only folder: Exit Game ends with status 0" "0" "$status"
+else
+    fail "no menu for the player in a read-only folder"
+fi
+
+# --- Killed while a screenshot is encoded ---------------------------------------------------
+# SIGKILL as soon as F12 has claimed its number: whatever is left, no file under a screenshot's
+# name is anything but a whole picture (what is left is the part file, screenshot000.png.part).
+killed=$work/killed
+mkdir -p "$killed"
+ln -s "$assets" "$killed/Assets"
+start_game "$killed"
+if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+    focus_game
+    sleep 0.2
+    # Killed while the key is still down: the picture takes a few milliseconds to encode.
+    xdotool keydown F12
+    for _ in $(seq 500); do compgen -G "$killed/screenshot000.png*" >/dev/null && break; sleep 0.002; done
+    kill -KILL "$game_pid"
+    xdotool keyup F12
+    wait_exit "$EXIT_SECONDS" 2>/dev/null
+    left=$(cd "$killed" && echo screenshot*)
+    broken=""
+    for png in "$killed"/screenshot*.png; do
+        [ -e "$png" ] || continue
+        identify -regard-warnings "$png" >/dev/null 2>&1 || broken="$broken ${png##*/}"
+    done
+    check "killed right after F12: no broken picture under a screenshot's name (left: $left)" "" "$broken"
+else
+    fail "no menu for the game killed after F12"
+fi
 
 # --- No display ----------------------------------------------------------------------------
 (cd "$root" && env -u DISPLAY "$game") >"$work/log" 2>&1

@@ -184,7 +184,7 @@ if [ -d "$scratch/usr/share/zephlit" ]; then
     focus_game
     sleep 0.2
     press_key F12
-    wait_file "$folder/screenshot000.png"
+    wait_log '\[screenshot000.png\] Screenshot taken successfully'
     check "tarball: F12 saves the screenshot into the unpacked folder" "PNG 800x450" \
         "$(identify -format '%m %wx%h' "$folder/screenshot000.png" 2>&1)"
     click_at 690 390
