@@ -2,7 +2,9 @@
 # Plays the shipped game as a player would: started the way the README's run command starts it
 # (the executable, from the repository root), in an X server of its own, driven only by real X
 # input through xdotool, and watched only from outside: the window's title, geometry and pixels
-# from the X server (xwin), the exit status and the log on standard output.
+# from the X server (xwin), the exit status and the log on standard output. Then the game
+# started from another folder, as a player (nobody) in a folder they cannot write to, and killed
+# right after F12.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]
 #

@@ -3,8 +3,9 @@
 # started from that folder under wine, in an X server of its own, driven only by real X input
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
-# Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), then
-# the menu without its picture.
+# Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), the
+# game started from another folder and, as a player (nobody, in a wine prefix of their own), in
+# a folder they cannot write to, then the menu without its picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -46,10 +47,13 @@ source "$root/tests/outside/scenes.sh"
 # wine: quiet, a prefix of its own, and no offer to install Mono or Gecko (the game needs neither).
 export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb=
+player_prefix=
 cleanup()
 {
-    # Ends every process of this run's prefix, the game included, and waits for wineserver.
+    # Ends every process of this run's prefixes, the game included, and waits for wineserver.
     [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+    [ -n "$player_prefix" ] && wait "$player_prefix"
+    [ -d "${player_home:-}/wine-prefix" ] && "${as_player[@]}" sh -c 'wineserver -k; wineserver -w' 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -57,6 +61,16 @@ cleanup()
 trap cleanup EXIT
 
 # The prefix is made once, before the X server exists, so wine shows no window while it sets up.
+# A player's own prefix (nobody's, wine runs a prefix only for its owner) is made meanwhile, for
+# the game in a folder they cannot write to; its Pictures folder is theirs.
+chmod 755 "$work"
+player_home=$work/player
+mkdir -p "$player_home/Pictures"
+chown -R nobody "$player_home"
+as_player=(env HOME="$player_home" WINEPREFIX="$player_home/wine-prefix"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups)
+(env -u DISPLAY "${as_player[@]}" sh -c 'wineboot --init && wineserver -w') >"$work/wineboot-player.log" 2>&1 &
+player_prefix=$!
 env -u DISPLAY wineboot --init >"$work/wineboot.log" 2>&1 && wineserver -w ||
     { cat "$work/wineboot.log" >&2; die "cannot create the wine prefix"; }
 start_xvfb
@@ -112,6 +126,45 @@ walk_menu
 walk_scoreboard
 walk_play
 walk_captures_and_exit_game
+walk_from_elsewhere
+
+# --- A read-only folder, as a player ---------------------------------------------------------
+# The unpacked folder where the player cannot write (Program Files, a read-only share): F12 and
+# Ctrl+F12 save into their Pictures folder.
+readonly_folder=$work/read-only/Zephlit
+mkdir -p "$work/read-only"
+cp -r "$folder" "$readonly_folder"
+chmod -R a-w "$work/read-only"
+if wait "$player_prefix"; then
+    player_prefix=
+    (cd "$readonly_folder" && exec "${as_player[@]}" wine "$readonly_folder/zephlit.exe") >"$work/log" 2>&1 &
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        sleep 0.2
+        press_key F12
+        press_key ctrl+F12
+        sleep 0.5
+        press_key ctrl+F12
+        wait_log 'Pictures.Zephlit.screenshot000.png\] Screenshot taken successfully'
+        wait_log 'Finish animated GIF recording: \[.*Pictures.Zephlit.screenrec000.gif\]'
+        pictures=$player_home/Pictures/Zephlit
+        check "read-only folder: F12 saves into the player's Pictures folder" "PNG 800x450" \
+            "$(identify -format '%m %wx%h' "$pictures/screenshot000.png" 2>&1)"
+        check "read-only folder: Ctrl+F12 saves there too" "GIF 800x450" \
+            "$(identify -format '%m %Wx%H\n' "$pictures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+        check "read-only folder: the log says where the captures go instead" "2" \
+            "$(grep -c 'Capture folder cannot be written (Permission denied): saving in .*Pictures.Zephlit instead' "$work/log")"
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "read-only folder: Exit Game ends with status 0" "0" "$status"
+    else
+        fail "no menu for the player in a read-only folder"
+    fi
+else
+    cat "$work/wineboot-player.log" >&2
+    fail "cannot create the player's wine prefix"
+fi
 
 # --- The session ending while recording ---------------------------------------------------
 # A logoff or shutdown reaches the game as WM_ENDSESSION, which wineboot --end-session sends to
