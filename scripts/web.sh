@@ -53,9 +53,11 @@ build_raylib()
     raylib_built && return
     say "building raylib for the web"
     # The compatibility header for GLFW 3.3 calls goes ahead of emscripten's own GLFW header.
+    # The flags reach the compiler through a shell: the folder is quoted, for a clone whose path
+    # has spaces.
     emcmake cmake -S "$deps/src/raylib" -B "$deps/build/raylib-web" -DPLATFORM=Web -DBUILD_EXAMPLES=OFF \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS="-I$root/platform/web/include" >"$deps/build/raylib-web.log" 2>&1 ||
+        -DCMAKE_C_FLAGS="-I'$root/platform/web/include'" >"$deps/build/raylib-web.log" 2>&1 ||
         { cat "$deps/build/raylib-web.log" >&2; die "cannot configure raylib for the web"; }
     cmake --build "$deps/build/raylib-web" -j4 >>"$deps/build/raylib-web.log" 2>&1 ||
         { tail -n 40 "$deps/build/raylib-web.log" >&2; die "cannot build raylib for the web"; }
