@@ -14,6 +14,13 @@ out=/build/out
 multiarch=x86_64-linux-gnu
 # Paths of this root's build folders do not go into the binaries.
 reproducible_flags="-ffile-prefix-map=/build=/usr/src"
+# Hardened as Debian builds its own packages: fortified calls, the strong stack protector, RELRO
+# with immediate binding, PIE. The prefix map above replaces dpkg's own (of the working folder).
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath"
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cflags="$cppflags $(dpkg-buildflags --get CFLAGS) $reproducible_flags"
+cxxflags="$cppflags $(dpkg-buildflags --get CXXFLAGS) $reproducible_flags"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 say() { printf 'release (Debian 11): %s\n' "$*"; }
 
@@ -21,7 +28,7 @@ build_glfw()
 {
     say "building GLFW"
     cmake -S /build/src/glfw -B /build/deps/glfw -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS="$reproducible_flags" -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_WAYLAND=OFF \
+        -DCMAKE_C_FLAGS="$cflags" -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_WAYLAND=OFF \
         -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >/dev/null
     cmake --build /build/deps/glfw -j"$jobs" >/dev/null
     cmake --install /build/deps/glfw >/dev/null
@@ -35,7 +42,7 @@ build_raylib()
     rm -rf /build/deps/raylib
     cp -a /build/src/raylib /build/deps/raylib
     make -C /build/deps/raylib/src -j"$jobs" PLATFORM=PLATFORM_DESKTOP_GLFW RAYLIB_LIBTYPE=STATIC \
-        RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-O2 -I$prefix/include $reproducible_flags" \
+        RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-I$prefix/include $cflags" \
         >/dev/null
     install -D -m 644 /build/deps/raylib/src/libraylib.a "$prefix/lib/libraylib.a"
     install -m 644 /build/deps/raylib/src/{raylib.h,raymath.h,rlgl.h} "$prefix/include/"
@@ -66,10 +73,11 @@ build_game()
     rm -rf /build/game "$out"
     cmake -S "$src" -B /build/game -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_INSTALL_PREFIX=/usr -DZEPHLIT_INSTALL_BINDIR=games -DBUILD_TESTING=OFF -DGIF_LIBRARY=/usr/lib/$multiarch/libgif.a \
-        -DCMAKE_C_FLAGS="$reproducible_flags" -DCMAKE_CXX_FLAGS="$reproducible_flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
+        -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$ldflags -static-libstdc++ -static-libgcc" >/dev/null
     cmake --build /build/game -j"$jobs" >/dev/null
-    g++ -O2 -Wall -Wextra -Werror -std=c++17 $reproducible_flags -static-libstdc++ -static-libgcc \
+    # shellcheck disable=SC2086 # the flags are words
+    g++ $cxxflags $ldflags -Wall -Wextra -Werror -std=c++17 -static-libstdc++ -static-libgcc \
         -o /build/game/launcher "$src/packaging/tarball/launcher.cpp"
 }
 
@@ -130,6 +138,10 @@ normalise()
 
 main()
 {
+    # Libraries built with other flags (an older release script) are built again.
+    [ "$(cat "$prefix/flags" 2>/dev/null)" = "$cflags" ] || rm -rf "$prefix" /build/deps
+    mkdir -p "$prefix"
+    echo "$cflags" >"$prefix/flags"
     [ -f "$prefix/lib/libglfw3.a" ] || build_glfw
     [ -f "$prefix/lib/libraylib.a" ] || build_raylib
     build_game

@@ -26,7 +26,7 @@ work=$(mktemp -d)
 shots=$work/shots
 mkdir -p "$shots"
 SUITES=(bullseye bookworm trixie)
-TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils)
+TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils devscripts)
 
 say() { printf 'release: %s\n' "$*"; }
 die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
@@ -97,6 +97,20 @@ newest_glibc=$(objdump -T "$game" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n
 say "the Linux game needs $newest_glibc"
 check "the Linux game needs no C library newer than Debian 11's (2.31)" "yes" \
     "$(printf '%s\nGLIBC_2.31\n' "$newest_glibc" | sort -V | tail -n1 | grep -qx GLIBC_2.31 && echo yes)"
+
+# --- Hardening -----------------------------------------------------------------------------
+# The Linux programs as Debian's own packages are built (devscripts' hardening-check: PIE, stack
+# protector, fortified calls, RELRO, immediate binding); the exe with ASLR (64-bit too) and DEP.
+for program in "$game" "$unpacked/Zephlit/zephlit"; do
+    hardening=$(hardening-check "$program" 2>&1)
+    sed 's/^/release: /' <<<"$hardening"
+    check "hardening-check passes for ${program#"$unpacked"/}" "" \
+        "$(grep -E '^ (Position Independent Executable|Stack protected|Fortify Source functions|Read-only relocations|Immediate binding):' <<<"$hardening" | grep -v ': yes' | listing)"
+done
+characteristics=$(objdump -p "$unpacked/win/Zephlit/zephlit.exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p' | awk 'NF == 1 { print $1 }' | sort | listing)
+say "the exe's DllCharacteristics: $characteristics"
+check "the exe has ASLR with high-entropy addresses and DEP" "DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT" \
+    "$(tr ' ' '\n' <<<"$characteristics" | grep -x -e DYNAMIC_BASE -e HIGH_ENTROPY_VA -e NX_COMPAT | listing)"
 check "the Linux game loads only the C library, libGL and libX11" \
     "ld-linux-x86-64.so.2 libGL.so.1 libX11.so.6 libc.so.6 libdl.so.2 libm.so.6 libpthread.so.0" \
     "$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | listing)"
