@@ -4,7 +4,8 @@
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
 # build-web/ then holds index.html with index.js, index.wasm and index.data, and
-# zephlit-web.zip, the same files with index.html at the zip's root, for a static host. It is
+# zephlit-web.zip, the same files with index.html at the zip's root and a README.txt, for a
+# static host. It is
 # served by scripts/serve_web.py, compressed as static hosts send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
@@ -91,11 +92,13 @@ build_game()
     cmake --build "$build" -j4 || die "cannot build the game for the web"
 }
 
-bundle_files=(index.html index.js index.wasm index.data)
+# The page, what it loads, and a word on how to play it (it does not start from a file on disk).
+bundle_files=(index.html index.js index.wasm index.data README.txt)
 
 make_zip()
 {
     local file
+    cp "$root/platform/web/README.txt" "$build/README.txt"
     for file in "${bundle_files[@]}"; do
         [ -f "$build/$file" ] || die "build-web/$file is missing"
     done
