@@ -292,8 +292,9 @@ walk_captures_and_exit_game()
 }
 
 # --- Started from another folder -----------------------------------------------------------
-# From an empty folder, as a launcher or a shortcut without "Start in" starts it: the game finds
-# its data beside its program, runs from there, says so, and draws the menu's picture.
+# From an empty folder, as a launcher or a shortcut without "Start in" starts it (start_game's
+# FOLDER, where it has one): the game finds its data from its program's folder, runs from there,
+# says so, and draws the menu's picture.
 walk_from_elsewhere()
 {
     local elsewhere=$work/elsewhere
@@ -304,7 +305,7 @@ walk_from_elsewhere()
         point_at 300 300
         sleep 0.3
         check "started from another folder, the menu draws its picture" "250 196 40" "$(pixel 484 130)"
-        grep -q "INFO: SYSTEM: No Assets/ in .*elsewhere: the game runs from " "$work/log" &&
+        grep -q "INFO: SYSTEM: No Assets/ in .*: the game runs from .*, where its data is" "$work/log" &&
             pass "the log says where the game runs from" || fail "no line saying where the game runs from"
         click_at 690 390
         wait_exit "$EXIT_SECONDS"

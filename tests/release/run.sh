@@ -6,10 +6,13 @@
 #   - lintian (no error, no warning), appstreamcli validate and desktop-file-validate;
 #   - the .deb installed with apt-get in fresh Debian 11, 12 and 13 roots, its game started there
 #     as its desktop entry says and played through splash, menu, score board, play and pause in an
-#     X server of this machine; in the Debian 11 root the tarball too, unpacked and started from
-#     another folder, and its F12 screenshot in the unpacked folder;
-#   - a second release build in a clone at another path, at another time, with another umask and
-#     time zone: the same SHA256SUMS, or diffoscope's account of what differs.
+#     X server of this machine, and started from the home folder; in the Debian 11 root the
+#     tarball too, unpacked and started from another folder, and its F12 screenshot in the
+#     unpacked folder;
+#   - the Linux programs' hardening (hardening-check) and the exe's (ASLR, DEP);
+#   - a second release build in a clone at another path (with a space and a non-ASCII letter), at
+#     another time, with another umask and time zone: the same SHA256SUMS, or diffoscope's account
+#     of what differs.
 # The roots (.deps/roots, scripts/roots.sh) are made once; the packages apt fetches into them are
 # kept in .deps/roots/archives/SUITE for later runs. Needs build/tests/outside/xwin (the test
 # command builds it). Ends with 'release: N passed, N failed'.
@@ -177,6 +180,9 @@ for i in "${!SUITES[@]}"; do
     walk_menu
     walk_scoreboard
     walk_play
+    say "$suite: the installed game, started from the home folder (cd ~ && zephlit)"
+    in_root_game=("$scratch" sh -c 'cd ~ && exec /usr/games/zephlit')
+    walk_from_elsewhere
 done
 
 # --- The tarball in Debian 11 --------------------------------------------------------------
@@ -204,6 +210,36 @@ if [ -d "$scratch/usr/share/zephlit" ]; then
     click_at 690 390
     wait_exit "$EXIT_SECONDS"
     check "tarball: Exit Game ends the game with status 0" "0" "$status"
+
+    # Unpacked where the player cannot write (/opt, as root), played by a player (nobody): the
+    # captures go to their pictures folder, named in full in the log.
+    tar -xzf "$dist/$tarball" -C "$scratch/opt"
+    chmod -R a-w "$scratch/opt/Zephlit"
+    mkdir -p "$scratch/tmp/player"
+    chown nobody "$scratch/tmp/player"
+    in_root_game=("$scratch" env HOME=/tmp/player setpriv --reuid=nobody --regid=nogroup --clear-groups
+        sh -c 'cd / && exec /opt/Zephlit/zephlit')
+    say "bullseye: the tarball unpacked in /opt, started by a player"
+    start_game
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        sleep 0.2
+        press_key F12
+        press_key ctrl+F12
+        sleep 0.5
+        press_key ctrl+F12
+        wait_log '\[/tmp/player/Pictures/Zephlit/screenshot000.png\] Screenshot taken successfully'
+        wait_log 'Finish animated GIF recording: \[/tmp/player/Pictures/Zephlit/screenrec000.gif\]'
+        check "tarball in /opt: F12 saves into the player's pictures folder" "PNG 800x450" \
+            "$(identify -format '%m %wx%h' "$scratch/tmp/player/Pictures/Zephlit/screenshot000.png" 2>&1)"
+        check "tarball in /opt: Ctrl+F12 saves there too" "GIF 800x450" \
+            "$(identify -format '%m %Wx%H\n' "$scratch/tmp/player/Pictures/Zephlit/screenrec000.gif" 2>&1 | sort -u | listing)"
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "tarball in /opt: Exit Game ends the game with status 0" "0" "$status"
+    else
+        fail "tarball in /opt: no menu for the player"
+    fi
 else
     fail "no Debian 11 root with the package installed for the tarball"
 fi
@@ -211,7 +247,8 @@ fi
 # --- The same again, elsewhere -------------------------------------------------------------
 # Another clone at another path, a little later, with another umask and time zone; the
 # libraries' sources and prefixes are this clone's.
-second=$work/elsewhere/zephlit-second
+# Its path has a space and a letter beyond ASCII, as "My Games" and many home folders have.
+second="$work/second cöpy/zephlit"
 git clone -q "$root" "$second" && git -C "$second" checkout -q "$(git -C "$root" rev-parse HEAD)"
 ln -s "$root/.deps" "$second/.deps"
 started=$(date +%s)

@@ -24,6 +24,7 @@ import tempfile
 import threading
 import time
 import traceback
+import zipfile
 
 from PIL import Image
 
@@ -423,6 +424,29 @@ def start_xvfb():
     return server, ":" + number
 
 
+def check_opened_from_disk(checks, browser, bundle):
+    """The zip unpacked and its index.html opened as a file: the page says how to play it,
+    rather than "Loading..." for ever, and the zip's README.txt says the same."""
+    unpacked = tempfile.mkdtemp(prefix="zephlit-unzipped-")
+    try:
+        with zipfile.ZipFile(os.path.join(bundle, "zephlit-web.zip")) as zipped:
+            zipped.extractall(unpacked)
+            names = zipped.namelist()
+        checks.check("zip: README.txt says how to play it", "README.txt" in names and
+                     "python3 -m http.server" in open(os.path.join(unpacked, "README.txt")).read(), repr(names))
+        page = browser.new_page()
+        page.navigate("file://" + os.path.join(unpacked, "index.html"))
+        shown = page.wait_for("document.readyState === 'complete' && "
+                              "!document.getElementById('from-disk').hidden", timeout=10)
+        text = page.evaluate("document.body.innerText")
+        checks.check("from disk: the page says to serve the folder", shown and "python3 -m http.server" in text,
+                     text[:200])
+        checks.check("from disk: no endless \"Loading\u2026\", no canvas", page.evaluate(
+            "document.getElementById('canvas').hidden && document.getElementById('help').hidden"))
+    finally:
+        shutil.rmtree(unpacked, ignore_errors=True)
+
+
 def open_browser(name, downloads):
     """The browser, and whatever else runs for it (its X server), to stop after it."""
     if name == "chromium":
@@ -485,6 +509,7 @@ def main():
                      "%d log lines" % len(lines))
         problems = page.console_problems()
         checks.check("console: no errors", not problems, "; ".join(problems[:5]))
+        check_opened_from_disk(checks, browser, args.bundle)
     except Exception:
         traceback.print_exc()
         checks.check("walk-through ran to its end", False)
