@@ -221,7 +221,8 @@ def main():
 # The capture rows: F12 once a second over the ten seconds of a scene, each press held as a
 # player's; a recording started after the scene settles and stopped after its ten seconds.
 SCREENSHOTS_PER_SCENE = 10
-SCREENSHOTS_IN_FS = "FS.readdir(FS.cwd()).filter(n => n.startsWith('screenshot')).length"
+# Whole screenshots only: a picture still being encoded is in its part file, screenshotNNN.png.part.
+SCREENSHOTS_IN_FS = "FS.readdir(FS.cwd()).filter(n => /^screenshot[0-9]+[.]png$/.test(n)).length"
 
 
 def measure_pressing(browser, page, press, presses):
@@ -273,8 +274,10 @@ def capture_run(url, how):
         if not page.wait_for("Module.canvas.width === 1200", timeout=10):
             raise RuntimeError("%s: the play scene never came" % url)
         play = scene()
-        # The last screenshots may still be on their way to their files.
-        time.sleep(1.0)
+        # The last screenshots may still be on their way to their files: waited for by their
+        # names, as many as there were presses (a press the game refused never comes).
+        if how == "F12":
+            page.wait_for("%s >= %d" % (SCREENSHOTS_IN_FS, 2 * SCREENSHOTS_PER_SCENE), timeout=10)
         return {"menu": menu, "play": play, "screenshots": page.evaluate(SCREENSHOTS_IN_FS)}
     finally:
         browser.close()
