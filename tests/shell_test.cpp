@@ -81,7 +81,8 @@ TEST(Shell, MinimisedWindowKeepsProducingFrames)
 
 TEST(Shell, WithoutADisplayTheGameEndsWithStatus1AfterAFatalLine)
 {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " ZEPHLIT_EXECUTABLE " 2>&1";
+    // Quoted for the shell popen runs: the clone's path may have spaces.
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" ZEPHLIT_EXECUTABLE "' 2>&1";
     FILE *out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text, lastLine, line;
