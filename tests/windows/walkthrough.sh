@@ -4,8 +4,8 @@
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), the
-# game started from another folder and, as a player (nobody, in a wine prefix of their own), in
-# a folder they cannot write to, then the menu without its picture.
+# game started from another folder by a player (nobody, in a wine prefix of their own) from a
+# folder they cannot write to, then the menu without its picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -126,22 +126,26 @@ walk_menu
 walk_scoreboard
 walk_play
 walk_captures_and_exit_game
-walk_from_elsewhere
 
-# --- A read-only folder, as a player ---------------------------------------------------------
-# The unpacked folder where the player cannot write (Program Files, a read-only share): F12 and
-# Ctrl+F12 save into their Pictures folder.
+# --- A read-only folder, as a player, started from elsewhere --------------------------------
+# The unpacked folder where the player cannot write (Program Files, a read-only share), the exe
+# started from another folder (a shortcut without "Start in"): the game runs from its own folder
+# and draws its picture, and F12 and Ctrl+F12 save into the player's Pictures folder.
 readonly_folder=$work/read-only/Zephlit
-mkdir -p "$work/read-only"
+mkdir -p "$work/read-only" "$work/elsewhere"
 cp -r "$folder" "$readonly_folder"
 chmod -R a-w "$work/read-only"
 if wait "$player_prefix"; then
     player_prefix=
-    (cd "$readonly_folder" && exec "${as_player[@]}" wine "$readonly_folder/zephlit.exe") >"$work/log" 2>&1 &
+    (cd "$work/elsewhere" && exec "${as_player[@]}" wine "$readonly_folder/zephlit.exe") >"$work/log" 2>&1 &
     game_pid=$!
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
-        sleep 0.2
+        point_at 300 300
+        sleep 0.3
+        check "started from another folder, the menu draws its picture" "250 196 40" "$(pixel 484 130)"
+        grep -q "INFO: SYSTEM: No Assets/ in .*elsewhere: the game runs from .*read-only.Zephlit" "$work/log" &&
+            pass "the log says where the game runs from" || fail "no line saying where the game runs from"
         press_key F12
         press_key ctrl+F12
         sleep 0.5
