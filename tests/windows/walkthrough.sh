@@ -4,7 +4,7 @@
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), then
-# the menu without its picture.
+# a recording through the session's end and through Ctrl+C, then the menu without its picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -134,6 +134,39 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         "$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l) images"
 else
     fail "no menu for the session's end"
+fi
+
+# --- Ctrl+C in a console while recording ---------------------------------------------------
+# The game ends the way ESC on the pause screen does, its recording finished, status 0; the
+# helper hands it the event as a console would (tests/windows/console_event.c). Ctrl+Break is not
+# played: wine's C runtime passes Ctrl+C alone on to a signal handler (SIGINT); a Ctrl+Break goes
+# to the default handler, which ends the process at once, whether the game handles SIGBREAK or not.
+mkdir -p "$work/ctrl-c"
+ln -s "$assets" "$work/ctrl-c/Assets"
+if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/tests/windows/console_event.c" \
+    >"$work/console_event.log" 2>&1; then
+    (cd "$work/ctrl-c" && exec wine "$work/console_event.exe" c "$exe") >"$work/log" 2>&1 &
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        sleep 0.2
+        press_key ctrl+F12
+        wait_log 'Start animated GIF recording: screenrec000.gif'
+        sleep 1
+        touch "$work/ctrl-c/send-event"
+        wait_exit "$EXIT_SECONDS"
+        check "Ctrl+C ends the game with status 0" "0" "$status"
+        grep -q "INFO: SYSTEM: SIGINT received: the game ends" "$work/log" &&
+            pass "Ctrl+C: the log says why the game ends" || fail "Ctrl+C: no line naming SIGINT"
+        finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
+        check "Ctrl+C finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
+            "$(identify -format '%T\n' "$work/ctrl-c/screenrec000.gif" 2>/dev/null | wc -l) images"
+    else
+        fail "no menu for Ctrl+C"
+    fi
+else
+    cat "$work/console_event.log"
+    fail "cannot build the console event helper"
 fi
 
 # --- Without the picture -------------------------------------------------------------------
