@@ -980,10 +980,17 @@ TEST(Capture, MenuScreenshotsAreOpaqueEightWaitTheNinthIsRefusedAndNoFileStaysOp
             if (n == 13)
             {
                 FinishScreenshots();
+                // The encoder's thread keeps the process's name; the drivers name theirs.
+                auto name = [](int thread) {
+                    std::string text;
+                    std::ifstream("/proc/self/task/" + std::to_string(thread) + "/comm") >> text;
+                    return text;
+                };
                 std::vector<int> started;
-                for (const auto &[thread, name] : ProcEntries("/proc/self/task"))
-                    if (threadsBefore.count(thread) == 0) started.push_back(thread);
-                ASSERT_EQ(started.size(), 1u) << "the first screenshot started no encoder thread";
+                for (const auto &[thread, link] : ProcEntries("/proc/self/task"))
+                    if (threadsBefore.count(thread) == 0 && name(thread) == name(getpid()))
+                        started.push_back(thread);
+                ASSERT_EQ(started.size(), 1u) << "the first screenshot started no encoder thread of its own";
                 writer = started[0];
                 held = HoldThread(writer);
                 ASSERT_TRUE(held) << "the encoder's thread was not held";
