@@ -874,9 +874,49 @@ TEST(Capture, RecordingCutShortAtAnyByteLeavesAWholeGifOfItsWrittenImages)
         for (size_t i = 0; i < written; i++)
             ASSERT_EQ(gif.Pixel(i, 0, 0), HandFedRecording::Colour((int)i))
                 << "cut at " << limit << ", image " << i;
-        std::remove(kept.c_str());
+        // Kept for the players' tools below, named by what each must find in it.
+        const std::string name =
+            folder + "/cut" + std::to_string(limit) + "-" + std::to_string(written) + ".gif";
+        ASSERT_EQ(rename(kept.c_str(), name.c_str()), 0);
     }
-    rmdir(folder.c_str());
+    // ImageMagick's identify and Pillow, as players' tools read a GIF: every image of every cut
+    // file, each file's count as its name says.
+    const std::string pillow = "/usr/bin/python3 -c '\n"
+                               "import sys\n"
+                               "from PIL import Image\n"
+                               "for path in sys.argv[1:]:\n"
+                               "    with Image.open(path) as gif:\n"
+                               "        for n in range(gif.n_frames):\n"
+                               "            gif.seek(n)\n"
+                               "            gif.load()\n"
+                               "            print(path)\n"
+                               "' " +
+                               folder + "/cut*.gif 2>&1";
+    const std::string identify = "identify -format '%d/%f\\n' " + folder + "/cut*.gif 2>&1";
+    for (const std::string &command : { identify, pillow })
+    {
+        std::map<std::string, int> seen;
+        std::string output;
+        FILE *reader = popen(command.c_str(), "r");
+        ASSERT_NE(reader, nullptr);
+        char line[4096];
+        while (std::fgets(line, sizeof line, reader) != nullptr)
+        {
+            output += line;
+            seen[std::string(line, std::strcspn(line, "\n"))]++;
+        }
+        EXPECT_EQ(pclose(reader), 0) << command << ":\n" << output;
+        for (long limit = sizes[1]; limit <= sizes.back(); limit++)
+        {
+            size_t written = 0;
+            while (written < (size_t)images && sizes[written + 1] <= limit)
+                written++;
+            const std::string name =
+                folder + "/cut" + std::to_string(limit) + "-" + std::to_string(written) + ".gif";
+            EXPECT_EQ(seen[name], (int)written) << command.substr(0, command.find(' ')) << " on " << name;
+        }
+    }
+    ASSERT_EQ(system(("rm -rf " + folder).c_str()), 0);
 }
 
 namespace
