@@ -4,7 +4,8 @@
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), then
-# a recording through the session's end and through Ctrl+C, then the menu without its picture.
+# a recording through the session's end and through Ctrl+C and Ctrl+Break, then the menu without its
+# picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -136,34 +137,42 @@ else
     fail "no menu for the session's end"
 fi
 
-# --- Ctrl+C in a console while recording ---------------------------------------------------
-# The game ends the way ESC on the pause screen does, its recording finished, status 0; the
-# helper hands it the event as a console would (tests/windows/console_event.c). Ctrl+Break is not
-# played: wine's C runtime passes Ctrl+C alone on to a signal handler (SIGINT); a Ctrl+Break goes
-# to the default handler, which ends the process at once, whether the game handles SIGBREAK or not.
-mkdir -p "$work/ctrl-c"
-ln -s "$assets" "$work/ctrl-c/Assets"
+# --- Ctrl+C and Ctrl+Break while recording -------------------------------------------------
+# Each ends the game the way ESC on the pause screen does, its recording finished, status 0, the
+# log naming the signal it stands for; the helper hands the game the event as a console would
+# (tests/windows/console_event.c). wine's C runtime passes Ctrl+C alone on to a signal handler: a
+# Ctrl+Break the game does not take itself ends it at once, with no line and the GIF unfinished.
+CONSOLE_EVENTS=(
+    # helper's word  key         signal
+    "c               Ctrl+C      SIGINT"
+    "break           Ctrl+Break  SIGBREAK"
+)
 if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/tests/windows/console_event.c" \
     >"$work/console_event.log" 2>&1; then
-    (cd "$work/ctrl-c" && exec wine "$work/console_event.exe" c "$exe") >"$work/log" 2>&1 &
-    game_pid=$!
-    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        sleep 0.2
-        press_key ctrl+F12
-        wait_log 'Start animated GIF recording: screenrec000.gif'
-        sleep 1
-        touch "$work/ctrl-c/send-event"
-        wait_exit "$EXIT_SECONDS"
-        check "Ctrl+C ends the game with status 0" "0" "$status"
-        grep -q "INFO: SYSTEM: SIGINT received: the game ends" "$work/log" &&
-            pass "Ctrl+C: the log says why the game ends" || fail "Ctrl+C: no line naming SIGINT"
-        finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
-        check "Ctrl+C finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
-            "$(identify -format '%T\n' "$work/ctrl-c/screenrec000.gif" 2>/dev/null | wc -l) images"
-    else
-        fail "no menu for Ctrl+C"
-    fi
+    for row in "${CONSOLE_EVENTS[@]}"; do
+        read -r word key signal <<<"$row"
+        mkdir -p "$work/ctrl-$word"
+        ln -s "$assets" "$work/ctrl-$word/Assets"
+        (cd "$work/ctrl-$word" && exec wine "$work/console_event.exe" "$word" "$exe") >"$work/log" 2>&1 &
+        game_pid=$!
+        if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+            focus_game
+            sleep 0.2
+            press_key ctrl+F12
+            wait_log 'Start animated GIF recording: screenrec000.gif'
+            sleep 1
+            touch "$work/ctrl-$word/send-event"
+            wait_exit "$EXIT_SECONDS"
+            check "$key ends the game with status 0" "0" "$status"
+            grep -q "INFO: SYSTEM: $signal received: the game ends" "$work/log" &&
+                pass "$key: the log says why the game ends" || fail "$key: no line naming $signal"
+            finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
+            check "$key finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
+                "$(identify -format '%T\n' "$work/ctrl-$word/screenrec000.gif" 2>/dev/null | wc -l) images"
+        else
+            fail "no menu for $key"
+        fi
+    done
 else
     cat "$work/console_event.log"
     fail "cannot build the console event helper"
