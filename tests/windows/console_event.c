@@ -1,6 +1,8 @@
 /* Starts a program, waits until a file named `send-event` appears in the working directory, then
- * hands the program a console control event (c: Ctrl+C, break: Ctrl+Break) and exits with the
- * program's status once it ends.
+ * hands the program a console control event (c: Ctrl+C, break: Ctrl+Break, c-ignored: Ctrl+C to
+ * the program started with Ctrl+C ignored, as a parent that ignores it starts its children),
+ * makes a file named `event-handed` once the program has had it, and exits with the program's
+ * status once it ends.
  *
  * A console delivers its Ctrl+C to a program as a thread the system starts in it on CtrlRoutine,
  * which calls the program's console handlers; the C runtime's calls its SIGINT handler. The game
@@ -8,7 +10,7 @@
  * (GenerateConsoleCtrlEvent fails): this starts that thread the way the console would. wine's
  * kernelbase exports CtrlRoutine; Windows' does not, so this runs under wine only.
  *
- *   console_event.exe c|break PROGRAM */
+ *   console_event.exe c|break|c-ignored PROGRAM */
 
 #include <stdio.h>
 #include <string.h>
@@ -16,12 +18,15 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 || (strcmp(argv[1], "c") != 0 && strcmp(argv[1], "break") != 0))
+    if (argc != 3 ||
+        (strcmp(argv[1], "c") != 0 && strcmp(argv[1], "break") != 0 && strcmp(argv[1], "c-ignored") != 0))
     {
-        fprintf(stderr, "usage: console_event.exe c|break PROGRAM\n");
+        fprintf(stderr, "usage: console_event.exe c|break|c-ignored PROGRAM\n");
         return 2;
     }
-    DWORD event = strcmp(argv[1], "c") == 0 ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
+    DWORD event = strcmp(argv[1], "break") == 0 ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+    /* Windows hands this setting to the children a process starts from then on. */
+    if (strcmp(argv[1], "c-ignored") == 0) SetConsoleCtrlHandler(NULL, TRUE);
     /* The program writes its log where this one does. */
     STARTUPINFOA startup = { sizeof startup };
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -53,7 +58,11 @@ int main(int argc, char **argv)
         TerminateProcess(program.hProcess, 3);
         return 2;
     }
+    /* The thread ends once the program's handlers have had the event. */
+    WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
+    HANDLE handed = CreateFileA("event-handed", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    if (handed != INVALID_HANDLE_VALUE) CloseHandle(handed);
     WaitForSingleObject(program.hProcess, INFINITE);
     DWORD status = 2;
     GetExitCodeProcess(program.hProcess, &status);

@@ -4,8 +4,8 @@
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), then
-# a recording through the session's end and through Ctrl+C and Ctrl+Break, then the menu without its
-# picture.
+# a recording through the session's end and through Ctrl+C and Ctrl+Break, an ignored Ctrl+C, then
+# the menu without its picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -173,6 +173,35 @@ if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/
             fail "no menu for $key"
         fi
     done
+
+    # A Ctrl+C the game was started with ignored stays ignored: Windows hands that to a child, and
+    # the game's handlers never see the event. Once the event's thread is over, the game still
+    # runs: it stops its recording on Ctrl+F12, and Exit Game ends it.
+    mkdir -p "$work/ctrl-c-ignored"
+    ln -s "$assets" "$work/ctrl-c-ignored/Assets"
+    (cd "$work/ctrl-c-ignored" && exec wine "$work/console_event.exe" c-ignored "$exe") >"$work/log" 2>&1 &
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        sleep 0.2
+        press_key ctrl+F12
+        wait_log 'Start animated GIF recording: screenrec000.gif'
+        touch "$work/ctrl-c-ignored/send-event"
+        for _ in $(seq $((EXIT_SECONDS * 20))); do
+            [ -e "$work/ctrl-c-ignored/event-handed" ] && break
+            sleep 0.05
+        done
+        press_key ctrl+F12
+        wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
+        check "an ignored Ctrl+C leaves the game running: it stops its recording on Ctrl+F12" \
+            "running, recording finished, no end request" \
+            "$(kill -0 "$game_pid" 2>/dev/null && echo running || echo ended), $(grep -q 'Finish animated GIF recording' "$work/log" && echo recording finished || echo still recording), $(grep -o 'SYSTEM: [A-Z_]* received' "$work/log" || echo no end request)"
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "Exit Game after the ignored Ctrl+C ends with status 0" "0" "$status"
+    else
+        fail "no menu for the ignored Ctrl+C"
+    fi
 else
     cat "$work/console_event.log"
     fail "cannot build the console event helper"
