@@ -2,21 +2,28 @@
 // Ctrl+F12 starts and stops a GIF recording. The files are read back with giflib and raylib.
 
 #include "../gif_recorder.h"
+#include "../platform.h"
 #include "harness.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -696,4 +703,385 @@ TEST(Capture, RecorderWithoutAThreadEncodesThePixelsThatCameInLater)
     EXPECT_EQ(gif.delays, (std::vector<int>{ 3, 4, 3 }));
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+namespace
+{
+// A tiny recording fed by hand, as RecordFrame feeds it: one new colour for each image (RGBA,
+// rows from the bottom), or, when every room is taken, the image before kept longer.
+struct HandFedRecording
+{
+    static const int width = 4, height = 2;
+    GifRecorder recorder;
+    int added = 0;
+
+    HandFedRecording(const std::string &path)
+        : recorder(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), path, width, height, false, false)
+    {}
+    static Rgb Colour(int image) { return Rgb{ 40 * image % 256, 255 - 30 * image % 256, 100 }; }
+    // Returns false when there was no room, and the frames went to the image before.
+    bool Next(int frames)
+    {
+        unsigned char *room = recorder.FrameBuffer();
+        if (room == nullptr)
+        {
+            recorder.Extend(frames);
+            return false;
+        }
+        Rgb c = Colour(added++);
+        for (int i = 0; i < width * height; i++)
+        {
+            room[4 * i] = (unsigned char)c.r;
+            room[4 * i + 1] = (unsigned char)c.g;
+            room[4 * i + 2] = (unsigned char)c.b;
+            room[4 * i + 3] = 255;
+        }
+        recorder.Add(room, frames);
+        return true;
+    }
+};
+
+std::string TempFolder()
+{
+    char folder[] = "/tmp/zephlit-gif-XXXXXX";
+    return mkdtemp(folder) != nullptr ? folder : "";
+}
+
+// Each image's delay, from the game frames at which the images end.
+std::vector<int> DelaysOf(const std::vector<int> &endFrames)
+{
+    std::vector<int> delays;
+    long start = 0;
+    for (int end : endFrames)
+    {
+        long stop = std::lround(end * 100.0 / 60.0);
+        delays.push_back((int)(stop - start));
+        start = stop;
+    }
+    return delays;
+}
+} // namespace
+
+// An encoder that falls behind takes every room: the frames that find none keep the image before
+// on screen longer, so the file still plays for as long as the game ran, image by image.
+TEST(Capture, RecorderKeptBusyKeepsTheTimeOfTheFramesItHadNoRoomFor)
+{
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/screenrec000.gif";
+    std::vector<int> endFrames; // the game frame each image of the file ends at
+    int frames = 0;
+    {
+        HandFedRecording feed(path);
+        // The encoder does nothing until every room is taken and three more images find none.
+        int roomless = 0;
+        while (roomless < 3)
+        {
+            frames += 2;
+            if (feed.Next(2))
+                endFrames.push_back(frames);
+            else
+            {
+                endFrames.back() = frames;
+                roomless++;
+            }
+        }
+        feed.recorder.EncodeQueued();
+        for (int i = 0; i < 2; i++)
+        {
+            frames += 2;
+            ASSERT_TRUE(feed.Next(2)) << "no room once the encoder caught up";
+            endFrames.push_back(frames);
+        }
+        feed.recorder.Finish();
+        feed.recorder.EncodeQueued();
+        ASSERT_TRUE(feed.recorder.Done());
+        EXPECT_TRUE(feed.recorder.Saved()) << feed.recorder.Failure();
+        EXPECT_EQ(feed.recorder.Frames(), frames);
+        EXPECT_EQ(feed.recorder.Images(), (int)endFrames.size());
+    }
+    Recording gif = ReadGif(path);
+    ASSERT_TRUE(gif.read);
+    EXPECT_EQ(gif.delays, DelaysOf(endFrames));
+    EXPECT_EQ(gif.TotalDelay(), (int)std::lround(frames * 100.0 / 60.0));
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}
+
+// NOTE: the file is meant to be a whole GIF after every write, so that a game killed while
+// recording leaves one. A file-size limit stops the writes at every byte in turn (a write across
+// it is cut short, the ones after fail, as when the disk fills or the game is killed mid-write):
+// whatever is left must read whole, with every image that was wholly written before the cut.
+TEST(Capture, RecordingCutShortAtAnyByteLeavesAWholeGifOfItsWrittenImages)
+{
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const int images = 5;
+    // The recorder removes a file it could not finish: a second name keeps what it left.
+    const std::string path = folder + "/screenrec000.gif", kept = folder + "/kept.gif";
+    auto size = [](const std::string &file) {
+        return (long)std::ifstream(file, std::ios::ate | std::ios::binary).tellg();
+    };
+    // Records the images with the file's size limited to `limit` bytes (-1: none). Returns the
+    // file's size after its header and after each image.
+    auto record = [&](long limit) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = { limit < 0 ? RLIM_INFINITY : (rlim_t)limit, RLIM_INFINITY };
+        setrlimit(RLIMIT_FSIZE, &cut);
+        std::vector<long> sizes;
+        {
+            HandFedRecording feed(path);
+            link(path.c_str(), kept.c_str());
+            sizes.push_back(size(kept));
+            for (int i = 0; i < images; i++)
+            {
+                feed.Next(2);
+                feed.recorder.EncodeQueued();
+                sizes.push_back(size(kept));
+            }
+            feed.recorder.Finish();
+            feed.recorder.EncodeQueued();
+            EXPECT_TRUE(limit >= 0 || feed.recorder.Saved()) << feed.recorder.Failure();
+        }
+        rlimit unlimited = { RLIM_INFINITY, RLIM_INFINITY };
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        signal(SIGXFSZ, SIG_DFL);
+        std::remove(path.c_str());
+        return sizes;
+    };
+    const std::vector<long> sizes = record(-1);
+    ASSERT_EQ(ReadGif(kept).images.size(), (size_t)images);
+    // giflib takes no GIF without an image: before the first, the header and its trailer.
+    const std::string header = Contents(kept).substr(0, sizes[0] - 1) + ";";
+    std::remove(kept.c_str());
+
+    for (long limit = sizes[0]; limit <= sizes.back(); limit++)
+    {
+        record(limit);
+        size_t written = 0; // the images wholly in the file, each with the trailer after it
+        while (written < (size_t)images && sizes[written + 1] <= limit)
+            written++;
+        if (written == 0)
+        {
+            ASSERT_EQ(Contents(kept).substr(0, header.size()), header) << "cut at byte " << limit;
+            std::remove(kept.c_str());
+            continue;
+        }
+        Recording gif = ReadGif(kept);
+        ASSERT_TRUE(gif.read) << "giflib cannot read the file cut at byte " << limit << " of "
+                              << sizes.back();
+        ASSERT_EQ(gif.images.size(), written) << "cut at byte " << limit;
+        for (size_t i = 0; i < written; i++)
+            ASSERT_EQ(gif.Pixel(i, 0, 0), HandFedRecording::Colour((int)i))
+                << "cut at " << limit << ", image " << i;
+        // Kept for the players' tools below, named by what each must find in it.
+        const std::string name =
+            folder + "/cut" + std::to_string(limit) + "-" + std::to_string(written) + ".gif";
+        ASSERT_EQ(rename(kept.c_str(), name.c_str()), 0);
+    }
+    // ImageMagick's identify and Pillow, as players' tools read a GIF: every image of every cut
+    // file, each file's count as its name says.
+    const std::string pillow = "/usr/bin/python3 -c '\n"
+                               "import sys\n"
+                               "from PIL import Image\n"
+                               "for path in sys.argv[1:]:\n"
+                               "    with Image.open(path) as gif:\n"
+                               "        for n in range(gif.n_frames):\n"
+                               "            gif.seek(n)\n"
+                               "            gif.load()\n"
+                               "            print(path)\n"
+                               "' " +
+                               folder + "/cut*.gif 2>&1";
+    const std::string identify = "identify -format '%d/%f\\n' " + folder + "/cut*.gif 2>&1";
+    for (const std::string &command : { identify, pillow })
+    {
+        std::map<std::string, int> seen;
+        std::string output;
+        FILE *reader = popen(command.c_str(), "r");
+        ASSERT_NE(reader, nullptr);
+        char line[4096];
+        while (std::fgets(line, sizeof line, reader) != nullptr)
+        {
+            output += line;
+            seen[std::string(line, std::strcspn(line, "\n"))]++;
+        }
+        EXPECT_EQ(pclose(reader), 0) << command << ":\n" << output;
+        for (long limit = sizes[1]; limit <= sizes.back(); limit++)
+        {
+            size_t written = 0;
+            while (written < (size_t)images && sizes[written + 1] <= limit)
+                written++;
+            const std::string name =
+                folder + "/cut" + std::to_string(limit) + "-" + std::to_string(written) + ".gif";
+            EXPECT_EQ(seen[name], (int)written) << command.substr(0, command.find(' ')) << " on " << name;
+        }
+    }
+    ASSERT_EQ(system(("rm -rf " + folder).c_str()), 0);
+}
+
+namespace
+{
+// The entries of a /proc folder: descriptor or thread numbers, with what each links to.
+std::map<int, std::string> ProcEntries(const char *folder)
+{
+    std::map<int, std::string> entries;
+    DIR *dir = opendir(folder);
+    if (dir == nullptr) return entries;
+    while (const dirent *entry = readdir(dir))
+    {
+        if (entry->d_name[0] == '.') continue;
+        char target[4096] = "";
+        std::string path = std::string(folder) + "/" + entry->d_name;
+        ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        entries[std::atoi(entry->d_name)] = n > 0 ? std::string(target, n) : "";
+    }
+    closedir(dir);
+    return entries;
+}
+
+std::string Listing(const std::map<int, std::string> &entries)
+{
+    std::string text;
+    for (const auto &[number, target] : entries)
+        text += std::to_string(number) + " -> " + target + "\n";
+    return text;
+}
+
+// One thread of the process held still inside a signal handler until let go: a screenshot
+// encoder kept busy, however fast the machine.
+int holdPipe[2] = { -1, -1 };
+volatile sig_atomic_t threadHeld = 0;
+
+void HoldThisThread(int)
+{
+    int saved = errno;
+    threadHeld = 1;
+    char letGo;
+    while (read(holdPipe[0], &letGo, 1) < 0 && errno == EINTR)
+    {}
+    threadHeld = 0;
+    errno = saved;
+}
+
+bool HoldThread(int thread)
+{
+    if (pipe(holdPipe) != 0) return false;
+    struct sigaction action = {};
+    action.sa_handler = HoldThisThread;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+    if (syscall(SYS_tgkill, getpid(), thread, SIGUSR1) != 0) return false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!threadHeld && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return threadHeld;
+}
+
+void LetThreadGo()
+{
+    if (write(holdPipe[1], "x", 1) != 1) ADD_FAILURE() << "could not let the thread go";
+    while (threadHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    close(holdPipe[0]);
+    close(holdPipe[1]);
+}
+} // namespace
+
+// The menu with "Game Start" under the pointer, whose outline is drawn see-through: every
+// screenshot is opaque in its file and the frame's colours. With the encoder held busy after the
+// first, eight more wait for it and the ninth waiting is refused, on any machine; once the
+// encoder is free the next press takes the refused one's number. No descriptor stays open.
+TEST(Capture, MenuScreenshotsAreOpaqueEightWaitTheNinthIsRefusedAndNoFileStaysOpen)
+{
+    const int waiting = 8, heldPresses = waiting + 1, firstHeldPress = 20, pressEvery = 3;
+    const int lastPress = firstHeldPress + heldPresses * pressEvery + 5;
+    std::vector<std::vector<unsigned char>> asked; // the frame each press was taken in
+    std::map<int, std::string> descriptorsBefore, descriptorsAfter, threadsBefore;
+    int writer = 0;
+    bool held = false;
+    std::vector<std::vector<unsigned char>> shots;
+    std::vector<bool> opaque;
+    bool extraShot = true;
+    RunLog log = RunGameIn(
+        CopyPicture,
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            int n = f.sceneFrame;
+            if (n == 2) f.MouseTo(690, 270);
+            // The first screenshot starts the encoder's thread.
+            if (n == 10)
+            {
+                descriptorsBefore = ProcEntries("/proc/self/fd");
+                threadsBefore = ProcEntries("/proc/self/task");
+                PressCapture(f, false);
+            }
+            if (n == 11) asked.push_back(Whole(f));
+            if (n == 12) ReleaseCapture(f);
+            if (n == 13)
+            {
+                FinishScreenshots();
+                // The encoder's thread keeps the process's name; the drivers name theirs.
+                auto name = [](int thread) {
+                    std::string text;
+                    std::ifstream("/proc/self/task/" + std::to_string(thread) + "/comm") >> text;
+                    return text;
+                };
+                std::vector<int> started;
+                for (const auto &[thread, link] : ProcEntries("/proc/self/task"))
+                    if (threadsBefore.count(thread) == 0 && name(thread) == name(getpid()))
+                        started.push_back(thread);
+                ASSERT_EQ(started.size(), 1u) << "the first screenshot started no encoder thread of its own";
+                writer = started[0];
+                held = HoldThread(writer);
+                ASSERT_TRUE(held) << "the encoder's thread was not held";
+            }
+            if (PressF12Repeatedly(f, firstHeldPress, heldPresses, pressEvery, [&] {
+                    asked.push_back(Whole(f));
+                }))
+            {
+                if (held) LetThreadGo();
+                FinishScreenshots();
+                PressCapture(f, false);
+            }
+            if (n == firstHeldPress + heldPresses * pressEvery + 1) asked.push_back(Whole(f));
+            if (n == firstHeldPress + heldPresses * pressEvery + 2) ReleaseCapture(f);
+            if (n == lastPress)
+            {
+                FinishScreenshots();
+                descriptorsAfter = ProcEntries("/proc/self/fd");
+                f.Quit();
+            }
+        },
+        3000,
+        [&](const std::string &folder) {
+            for (int i = 0; i <= waiting + 1; i++)
+            {
+                bool allOpaque = false;
+                char name[32];
+                std::snprintf(name, sizeof name, "/screenshot%03d.png", i);
+                shots.push_back(ReadPng(folder + name, &allOpaque));
+                opaque.push_back(allOpaque);
+            }
+            extraShot = Exists(folder + "/screenshot010.png");
+        });
+    signal(SIGUSR1, SIG_DFL);
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_TRUE(held);
+    const std::string refusal =
+        "WARNING: SYSTEM: Screenshot not taken: the screenshots before it are still being saved";
+    EXPECT_EQ(Occurrences(log.output, refusal), 1) << log.output;
+    EXPECT_EQ(Occurrences(log.output, "Screenshot taken successfully"), waiting + 2) << log.output;
+    // Refused while the eight waited, before any of them was written.
+    EXPECT_LT(log.output.find(refusal), log.output.find("[screenshot001.png] Screenshot taken successfully"));
+    EXPECT_NE(log.output.find("[screenshot009.png] Screenshot taken successfully"), std::string::npos);
+    EXPECT_FALSE(extraShot) << "screenshot010.png: a press past the room was taken";
+    // Presses 1..9 and the one after the encoder was let go are the files, the 10th refused.
+    ASSERT_EQ(asked.size(), (size_t)heldPresses + 2);
+    asked.erase(asked.begin() + heldPresses);
+    for (size_t i = 0; i < shots.size(); i++)
+    {
+        EXPECT_TRUE(shots[i] == asked[i]) << "screenshot00" << i << ".png is not its press's frame";
+        EXPECT_TRUE(opaque[i]) << "screenshot00" << i << ".png has see-through pixels";
+    }
+    EXPECT_EQ(Listing(descriptorsAfter), Listing(descriptorsBefore)) << "descriptors left open";
 }

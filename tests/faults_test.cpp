@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 // Every scene gets the window's close request and the library's exit key (ESC before play, F9
 // from play on) over and over, as real X events; only the pause screen's ESC ends the run.
@@ -205,4 +207,26 @@ TEST(Tour, EveryScene)
     EXPECT_EQ(count("Screenshot taken successfully"), 1);
     // Menu to play splits the first recording; the last one ends with the game.
     EXPECT_EQ(count("INFO: SYSTEM: Finish animated GIF recording"), 3);
+}
+
+// `nohup zephlit` starts the game with SIGHUP ignored, to outlive its terminal: a SIGHUP then
+// ends nothing, while SIGTERM still ends the game as the pause screen's ESC does.
+TEST(Faults, SignalIgnoredAtStartStaysIgnored)
+{
+    const int hangUpFrame = 10, terminateFrame = 40;
+    int lastFrame = 0;
+    signal(SIGHUP, SIG_IGN);
+    RunLog log = RunGame([&](Frame &f) {
+        if (f.scene != Scene::titleMenu) return;
+        lastFrame = f.sceneFrame;
+        if (f.sceneFrame == hangUpFrame) kill(getpid(), SIGHUP);
+        if (f.sceneFrame == terminateFrame) kill(getpid(), SIGTERM);
+        if (f.sceneFrame == terminateFrame + 30) f.Quit();
+    });
+    signal(SIGHUP, SIG_DFL);
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(lastFrame, terminateFrame) << "the game ended on the ignored SIGHUP, or not on SIGTERM";
+    EXPECT_EQ(log.output.find("SIGHUP received"), std::string::npos) << log.output;
+    EXPECT_NE(log.output.find("INFO: SYSTEM: SIGTERM received: the game ends"), std::string::npos)
+        << log.output;
 }

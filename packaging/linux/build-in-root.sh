@@ -105,7 +105,7 @@ make_deb()
 {
     local stage=/build/stage depends installed
     # GLFW opens these at run time, so dpkg-shlibdeps cannot see them; libX11 itself it finds.
-    depends="$(package_depends), libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1"
+    depends="$(package_depends), libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1, libxxf86vm1"
     installed=$(du -s --apparent-size -k "$stage" | cut -f1)
     mkdir -p "$stage/DEBIAN"
     sed -e "s/%DEPENDS%/$depends/" -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \

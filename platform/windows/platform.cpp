@@ -130,12 +130,31 @@ static LRESULT CALLBACK SessionEndProc(HWND window, UINT message, WPARAM wParam,
     return CallWindowProcW(glfwWindowProc, window, message, wParam, lParam);
 }
 
-// Ctrl+C and Ctrl+Break in a console the game was started from arrive as SIGINT and SIGBREAK;
-// SIGTERM as the C runtime raises it; the session's end as the window's WM_ENDSESSION.
+// NOTE: the C runtime does not pass every console control event on to a signal handler (wine's
+// passes Ctrl+C alone), and an event no handler takes ends the process at once, with any
+// recording unfinished. The game takes Ctrl+C and Ctrl+Break itself, on the thread the system
+// starts for the event, and notes them as the signals they stand for. A Ctrl+C the game was
+// started with ignored never gets here: Windows hands that setting to a child (a parent's
+// SetConsoleCtrlHandler(NULL, TRUE), a new process group) and calls no handler for it.
+static BOOL WINAPI NoteConsoleEvent(DWORD event)
+{
+    switch (event)
+    {
+    case CTRL_C_EVENT: endSignal = SIGINT; return TRUE;
+    case CTRL_BREAK_EVENT: endSignal = SIGBREAK; return TRUE;
+    default: return FALSE;
+    }
+}
+
+// Ctrl+C and Ctrl+Break, as console control events another program hands the game, are noted
+// as SIGINT and SIGBREAK; SIGTERM as the C runtime raises it; the session's end as the window's
+// WM_ENDSESSION.
 void WatchForEndRequests(void (*finishNow)())
 {
     for (int signal : { SIGTERM, SIGINT, SIGBREAK })
         if (std::signal(signal, NoteEndRequest) == SIG_IGN) std::signal(signal, SIG_IGN);
+    // Handlers are called last added first: this one before the C runtime's.
+    SetConsoleCtrlHandler(NoteConsoleEvent, TRUE);
 
     GLFWwindow *window = glfwGetCurrentContext();
     HWND handle = window != nullptr ? glfwGetWin32Window(window) : nullptr;

@@ -121,7 +121,7 @@ if [ -n "$deb" ]; then
     done
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "      Depends: $depends"
-    for d in libc6 libx11-6 libxrandr2 libxinerama1 libxcursor1 libxi6 libgl1 libgif7; do
+    for d in libc6 libx11-6 libxrandr2 libxinerama1 libxcursor1 libxi6 libxxf86vm1 libgl1 libgif7; do
         grep -q "\b$d\b" <<<"$depends" && pass "depends on $d" || fail "no dependency on $d"
     done
     dpkg-deb -x "$deb" "$work/unpacked"

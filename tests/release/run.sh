@@ -2,7 +2,8 @@
 # The release, tested: builds it with scripts/release.sh and checks
 #   - SHA256SUMS against the files, and that each archive holds exactly its files, with the
 #     version in every name and in the package, the Windows version information and the metainfo;
-#   - the Linux game: the C library it needs (Debian 11's or older) and the libraries it loads;
+#   - the Linux game: the C library it needs (Debian 11's or older), the libraries it loads, and
+#     the package's Depends naming every library it opens, GLFW's at run time included;
 #   - lintian (no error, no warning), appstreamcli validate and desktop-file-validate;
 #   - the .deb installed with apt-get in fresh Debian 11, 12 and 13 roots, its game started there
 #     as its desktop entry says and played through splash, menu, score board, play and pause in an
@@ -11,8 +12,8 @@
 #     unpacked folder;
 #   - the Linux programs' hardening (hardening-check) and the exe's (ASLR, DEP);
 #   - a second release build in a clone at another path (with a space and a non-ASCII letter), at
-#     another time, with another umask and time zone: the same SHA256SUMS, or diffoscope's account
-#     of what differs.
+#     another time, with another umask and time zone, whose folders list their files in another
+#     order (disorderfs): the same SHA256SUMS, or diffoscope's account of what differs.
 # The roots (.deps/roots, scripts/roots.sh) are made once; the packages apt fetches into them are
 # kept in .deps/roots/archives/SUITE for later runs. Needs build/tests/outside/xwin (the test
 # command builds it). Ends with 'release: N passed, N failed'.
@@ -29,7 +30,7 @@ work=$(mktemp -d)
 shots=$work/shots
 mkdir -p "$shots"
 SUITES=(bullseye bookworm trixie)
-TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils devscripts)
+TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils devscripts disorderfs)
 
 say() { printf 'release: %s\n' "$*"; }
 die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
@@ -39,7 +40,9 @@ source "$root/tests/outside/scenes.sh"
 # A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
 START_SECONDS=20
 
-trap end_walkthrough EXIT
+# The second build's folder, while disorderfs shows the clone there.
+mounted=
+trap '[ -n "$mounted" ] && fusermount -u "$mounted"; end_walkthrough' EXIT
 
 [ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 bash "$root/scripts/install-packages.sh" release "${TEST_PACKAGES[@]}" || exit 1
@@ -65,18 +68,21 @@ check "dist/ holds the four files and SHA256SUMS alone" "SHA256SUMS $tarball $we
     "$(cd "$dist" && ls | sort | tr '\n' ' ' | sed 's/ $//')"
 
 # --- What each archive holds ---------------------------------------------------------------
+# In the order each archive holds its entries, unsorted: name order, which the archivers give only
+# when told to (a folder's own order differs from one file system to the next), and the web zip's
+# page first, as web.sh lists them.
 listing() { tr '\n' ' ' | sed 's/ $//'; }
 check "the .deb holds the game, its picture, icons, desktop entry, metainfo and documentation" \
     "./ ./usr/ ./usr/games/ ./usr/games/zephlit ./usr/share/ ./usr/share/applications/ ./usr/share/applications/zephlit.desktop ./usr/share/doc/ ./usr/share/doc/zephlit/ ./usr/share/doc/zephlit/changelog.gz ./usr/share/doc/zephlit/copyright ./usr/share/icons/ ./usr/share/icons/hicolor/ ./usr/share/icons/hicolor/128x128/ ./usr/share/icons/hicolor/128x128/apps/ ./usr/share/icons/hicolor/128x128/apps/zephlit.png ./usr/share/icons/hicolor/256x256/ ./usr/share/icons/hicolor/256x256/apps/ ./usr/share/icons/hicolor/256x256/apps/zephlit.png ./usr/share/icons/hicolor/64x64/ ./usr/share/icons/hicolor/64x64/apps/ ./usr/share/icons/hicolor/64x64/apps/zephlit.png ./usr/share/man/ ./usr/share/man/man6/ ./usr/share/man/man6/zephlit.6.gz ./usr/share/metainfo/ ./usr/share/metainfo/org.example.zephlit.metainfo.xml ./usr/share/zephlit/ ./usr/share/zephlit/Assets/ ./usr/share/zephlit/Assets/birddrawing.png" \
-    "$(dpkg-deb --fsys-tarfile "$dist/$deb" | tar -t | sort | listing)"
+    "$(dpkg-deb --fsys-tarfile "$dist/$deb" | tar -t | listing)"
 check "the tarball holds Zephlit/ with its launcher, the game, its picture and two texts" \
     "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/COPYRIGHT.txt Zephlit/README.txt Zephlit/bin/ Zephlit/bin/zephlit Zephlit/zephlit" \
-    "$(tar -tzf "$dist/$tarball" | sort | listing)"
+    "$(tar -tzf "$dist/$tarball" | listing)"
 check "the Windows zip holds Zephlit/ with the exe, its picture and its text" \
     "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
-    "$(unzip -Z1 "$dist/$winzip" | sort | listing)"
-check "the web zip holds the page, its three files and its text" "README.txt index.data index.html index.js index.wasm" \
-    "$(unzip -Z1 "$dist/$webzip" | sort | listing)"
+    "$(unzip -Z1 "$dist/$winzip" | listing)"
+check "the web zip holds the page, its three files and its text" "index.html index.js index.wasm index.data README.txt" \
+    "$(unzip -Z1 "$dist/$webzip" | listing)"
 check "every tar entry is root's, at the last commit's time" "0/0 $(git -C "$root" log -1 --format=%ct)" \
     "$(tar --numeric-owner --full-time -tvzf "$dist/$tarball" | awk '{ print $2, $4 " " $5 }' | sort -u |
         while read -r owner day time; do echo "$owner $(date -u -d "$day $time UTC" +%s)"; done | sort -u | listing)"
@@ -120,7 +126,34 @@ check "the Linux game loads only the C library, libGL and libX11" \
 check "no build path in the downloads' programs" "" \
     "$(grep -l -a -F -e "$root" -e /build/ "$game" "$unpacked/Zephlit/zephlit" "$unpacked/win/Zephlit/zephlit.exe" 2>/dev/null | listing)"
 depends=$(dpkg-deb -f "$dist/$deb" Depends)
-check "the package names each dependency once" "" "$(tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/ //g' | sort | uniq -d | listing)"
+depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/ //g')
+check "the package names each dependency once" "" "$(sort <<<"$depends_names" | uniq -d | listing)"
+# The libraries the game opens: those it links and those GLFW opens by name as it starts, which
+# are the versioned library names the program holds, less those GLFW opens only for what the
+# game never asks for (EGL, OpenGL ES, OSMesa and Vulkan contexts). Each one's Debian 11
+# package must come with the game's: named in Depends, or in the Depends of a package named
+# there (libGLX.so.0, which GLFW tries before libGL.so.1, comes with libgl1).
+never_asked=" libEGL.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOSMesa.so.6 libOSMesa.so.8 libOpenGL.so.0 libvulkan.so.1 "
+opened=$({
+    readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+    strings -a "$game" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' | while read -r name; do
+        [[ "$never_asked" == *" $name "* ]] || echo "$name"
+    done
+} | sort -u)
+say "the Linux game opens: $(listing <<<"$opened")"
+# Each library's package, then the packages Depends brings, as Debian 11 has them.
+# shellcheck disable=SC2016,SC2086
+owners=$(bash "$root/scripts/roots.sh" run "$roots/build-bullseye" sh -c '
+    for name in "$@"; do dpkg -S "*/$name" 2>/dev/null | sed -n "s|^\([^:]*\):[^ ]*: .*/$name\$|$name \1|p" | head -n1; done
+    echo brought: $(dpkg-query -W -f "\${Depends}\n" '"$(listing <<<"$depends_names")"' 2>/dev/null | tr "," "\n" | sed "s/ *(.*//; s/|.*//; s/:.*//")
+' owners $opened)
+brought=" $(listing <<<"$depends_names") $(sed -n 's/^brought: //p' <<<"$owners") "
+check "the package brings every library the game opens" "" "$(while read -r name package; do
+    [ "$name" = brought: ] && continue
+    [[ "$brought" == *" $package "* ]] || echo "$name ($package)"
+done <<<"$owners" | listing)"
+check "every library the game opens has a Debian 11 package" "$(listing <<<"$opened")" \
+    "$(grep -v '^brought: ' <<<"$owners" | cut -d' ' -f1 | sort -u | listing)"
 
 # --- Linters -------------------------------------------------------------------------------
 lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb" 2>&1 | grep -v 'running with root privileges')
@@ -247,9 +280,21 @@ fi
 # --- The same again, elsewhere -------------------------------------------------------------
 # Another clone at another path, a little later, with another umask and time zone; the
 # libraries' sources and prefixes are this clone's.
-# Its path has a space and a letter beyond ASCII, as "My Games" and many home folders have.
+# The clone is read through disorderfs, which lists every folder in reverse name order (this
+# machine's ext4 lists them by a hash of the names): a step that takes files in the order a folder
+# lists them gives other bytes there. The path it is read at has a space and a letter beyond
+# ASCII, as "My Games" and many home folders have.
+clone=$work/elsewhere/clone
 second="$work/second cöpy/zephlit"
-git clone -q "$root" "$second" && git -C "$second" checkout -q "$(git -C "$root" rev-parse HEAD)"
+git clone -q "$root" "$clone" && git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
+mkdir -p "$second"
+if disorderfs --quiet --sort-dirents=yes --reverse-dirents=yes "$clone" "$second"; then
+    mounted=$second
+    check "the second clone lists its folders in reverse name order" "tests scripts platform packaging" \
+        "$(find "$second" -mindepth 1 -maxdepth 1 -type d ! -name '.*' | sed 's|.*/||' | head -n4 | listing)"
+else
+    fail "disorderfs cannot show the clone in another order"
+fi
 ln -s "$root/.deps" "$second/.deps"
 started=$(date +%s)
 (umask 077 && TZ=Pacific/Kiritimati bash "$second/scripts/release.sh") >"$work/second.log" 2>&1 ||

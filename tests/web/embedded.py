@@ -35,11 +35,11 @@ HOST_PAGE = """<!doctype html>
 
 LAYOUT = """(() => {
     const page = document.documentElement, r = Module.canvas.getBoundingClientRect();
-    const help = document.getElementById("help");
+    const help = document.getElementById("help"), h = help && help.getBoundingClientRect();
     return { scroll: [page.scrollWidth, page.scrollHeight], client: [page.clientWidth, page.clientHeight],
              box: [r.left, r.top, r.width, r.height], size: [Module.canvas.width, Module.canvas.height],
              rendering: getComputedStyle(Module.canvas).imageRendering,
-             help: help && getComputedStyle(help).visibility === "visible" ? help.getBoundingClientRect().top : null };
+             help: help && { shown: getComputedStyle(help).visibility === "visible", top: h.top, height: h.height } };
 })()"""
 
 
@@ -105,9 +105,20 @@ def check_layout(checks, game, frame, scene):
                  "shown %.1fx%.1f, expected %.1fx%.1f" % (width, height, expected[0], expected[1]))
     if scale < 1.0:
         checks.equal("%s: scaled pixels stay sharp" % name, layout["rendering"], "pixelated")
-    if layout["help"] is not None:
-        checks.check("%s: the key help, when shown, is below the canvas" % name, layout["help"] >= top + height,
-                     "help at %.1f, canvas ends at %.1f" % (layout["help"], top + height))
+    help = layout["help"]
+    if help is not None:
+        # Shown in the room below the canvas where it fits there, hidden where it does not: always
+        # where the canvas fills the frame's height.
+        room = client[1] - (top + height)
+        fits = help["height"] <= room
+        checks.check("%s: the key help is %s" % (name, "shown below the canvas" if fits else "hidden, with no room for it"),
+                     help["shown"] == fits, "help %.1f high, %.1f below the canvas, shown: %s" %
+                     (help["height"], room, help["shown"]))
+        if help["shown"]:
+            checks.check("%s: the key help, when shown, is between the canvas and the frame's bottom" % name,
+                         help["top"] >= top + height and help["top"] + help["height"] <= client[1],
+                         "help at %.1f..%.1f, canvas ends at %.1f, frame at %d" %
+                         (help["top"], help["top"] + help["height"], top + height, client[1]))
 
 
 def edge_pixels(button):

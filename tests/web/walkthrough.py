@@ -375,7 +375,14 @@ def check_end_and_again(checks, game):
 
 
 def check_capture(checks, game, downloads, picture):
-    """The capture keys in the menu: each capture a download of its own, numbered on."""
+    """The capture keys in the menu: each capture a download of its own, numbered on. The
+    screenshots have "Game Start" under the pointer, whose outline the game draws see-through in
+    the canvas: each is opaque in its file (its alpha read from the file, not dropped by a
+    conversion) and the frame's colours."""
+    x, y, w, h = GAME_START
+    game.page.move(*game.at(x + w // 2, y + h // 2))
+    around = (x - 10, y - 10, w + 20, h + 20)
+    frame = game.region(game.latest_frame(), *around)
     for number in (0, 1):
         name = "screenshot%03d.png" % number
         game.page.press("F12")
@@ -384,10 +391,17 @@ def check_capture(checks, game, downloads, picture):
             continue
         with Image.open(os.path.join(downloads, name)) as shot:
             checks.equal("%s is the 800x450 menu" % name, list(shot.size), [800, 450])
+            alpha = shot.getchannel("A").histogram() if "A" in shot.getbands() else [0] * 255
+            checks.equal("%s is opaque in its file: pixels with an alpha below 255" % name, sum(alpha[:255]), 0)
             shot = shot.convert("RGB")
-            checks.equal("%s shows the menu: black background, green 'Game Start'" % name,
-                         [list(shot.getpixel((5, 5))), list(shot.getpixel((GAME_START[0] + 3, GAME_START[1] + 3)))],
-                         [BLACK, DARKGREEN])
+            pixels = [value for row in range(around[1], around[1] + around[3])
+                      for column in range(around[0], around[0] + around[2]) for value in shot.getpixel((column, row))]
+            checks.equal("%s shows the menu's black background" % name, list(shot.getpixel((5, 5))), BLACK)
+            checks.check("%s: 'Game Start' with its outline is the frame's, pixel for pixel" % name, pixels == frame,
+                         "%d of %d pixels differ" % (sum(pixels[i:i + 3] != frame[i:i + 3]
+                                                         for i in range(0, len(frame), 3)), len(frame) // 3))
+    game.page.move(*game.at(100, 100))
+    game.latest_frame()
 
     game.page.press_with_control("F12")
     time.sleep(1.0)

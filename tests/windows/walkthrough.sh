@@ -5,7 +5,8 @@
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), the
 # game started from another folder by a player (nobody, in a wine prefix of their own) from a
-# folder they cannot write to, then the menu without its picture.
+# folder they cannot write to, a recording through the session's end and through Ctrl+C and
+# Ctrl+Break, an ignored Ctrl+C, then the menu without its picture.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -191,6 +192,76 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         "$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l) images"
 else
     fail "no menu for the session's end"
+fi
+
+# --- Ctrl+C and Ctrl+Break while recording -------------------------------------------------
+# Each ends the game the way ESC on the pause screen does, its recording finished, status 0, the
+# log naming the signal it stands for; the helper hands the game the event as a console would
+# (tests/windows/console_event.c). wine's C runtime passes Ctrl+C alone on to a signal handler: a
+# Ctrl+Break the game does not take itself ends it at once, with no line and the GIF unfinished.
+CONSOLE_EVENTS=(
+    # helper's word  key         signal
+    "c               Ctrl+C      SIGINT"
+    "break           Ctrl+Break  SIGBREAK"
+)
+if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/tests/windows/console_event.c" \
+    >"$work/console_event.log" 2>&1; then
+    for row in "${CONSOLE_EVENTS[@]}"; do
+        read -r word key signal <<<"$row"
+        mkdir -p "$work/ctrl-$word"
+        ln -s "$assets" "$work/ctrl-$word/Assets"
+        (cd "$work/ctrl-$word" && exec wine "$work/console_event.exe" "$word" "$exe") >"$work/log" 2>&1 &
+        game_pid=$!
+        if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+            focus_game
+            sleep 0.2
+            press_key ctrl+F12
+            wait_log 'Start animated GIF recording: screenrec000.gif'
+            sleep 1
+            touch "$work/ctrl-$word/send-event"
+            wait_exit "$EXIT_SECONDS"
+            check "$key ends the game with status 0" "0" "$status"
+            grep -q "INFO: SYSTEM: $signal received: the game ends" "$work/log" &&
+                pass "$key: the log says why the game ends" || fail "$key: no line naming $signal"
+            finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
+            check "$key finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
+                "$(identify -format '%T\n' "$work/ctrl-$word/screenrec000.gif" 2>/dev/null | wc -l) images"
+        else
+            fail "no menu for $key"
+        fi
+    done
+
+    # A Ctrl+C the game was started with ignored stays ignored: Windows hands that to a child, and
+    # the game's handlers never see the event. Once the event's thread is over, the game still
+    # runs: it stops its recording on Ctrl+F12, and Exit Game ends it.
+    mkdir -p "$work/ctrl-c-ignored"
+    ln -s "$assets" "$work/ctrl-c-ignored/Assets"
+    (cd "$work/ctrl-c-ignored" && exec wine "$work/console_event.exe" c-ignored "$exe") >"$work/log" 2>&1 &
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        sleep 0.2
+        press_key ctrl+F12
+        wait_log 'Start animated GIF recording: screenrec000.gif'
+        touch "$work/ctrl-c-ignored/send-event"
+        for _ in $(seq $((EXIT_SECONDS * 20))); do
+            [ -e "$work/ctrl-c-ignored/event-handed" ] && break
+            sleep 0.05
+        done
+        press_key ctrl+F12
+        wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
+        check "an ignored Ctrl+C leaves the game running: it stops its recording on Ctrl+F12" \
+            "running, recording finished, no end request" \
+            "$(kill -0 "$game_pid" 2>/dev/null && echo running || echo ended), $(grep -q 'Finish animated GIF recording' "$work/log" && echo recording finished || echo still recording), $(grep -o 'SYSTEM: [A-Z_]* received' "$work/log" || echo no end request)"
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "Exit Game after the ignored Ctrl+C ends with status 0" "0" "$status"
+    else
+        fail "no menu for the ignored Ctrl+C"
+    fi
+else
+    cat "$work/console_event.log"
+    fail "cannot build the console event helper"
 fi
 
 # --- Without the picture -------------------------------------------------------------------
