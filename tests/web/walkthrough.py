@@ -31,6 +31,7 @@ import bidi
 import cdp
 import embedded
 import fullscreen
+import shown
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -276,6 +277,8 @@ def check_play_and_pause(checks, game, downloads=None):
     box = game.bird(n)
     checks.equal("play: the bird stays on the floor, a 40-pixel square from x 20",
                  box and [box["left"], box["top"], box["right"], box["bottom"]], [20, FLOOR_TOP, 59, 899])
+    # The bird's bottom rows are the canvas's: the page draws nothing over them, nor over any edge.
+    shown.check_nothing_over_game(checks, game, "play, the bird on the floor")
 
     # A jump climbs for 30 frames: the first frames after the press show the bird higher and higher.
     pressed_at = time.monotonic()
