@@ -3,7 +3,7 @@
 #   bash scripts/web.sh [--build-only] [--bench] [PORT]      PORT: default 8080
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
-# build-web/ then holds index.html with index.js, index.wasm and index.data, and
+# build-web/ then holds index.html with index.js and index.wasm (the picture inside it), and
 # zephlit-web.zip, the same files with index.html at the zip's root, for a static host. It is
 # served by scripts/serve_web.py, compressed as static hosts send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
@@ -45,21 +45,41 @@ export NODE_PATH=/usr/share/nodejs
 # emcmake's CMake must not find the desktop's raylib or GLFW.
 unset CMAKE_PREFIX_PATH
 
-raylib_built() { [ -f "$prefix/lib/libraylib.a" ]; }
-giflib_built() { [ -f "$prefix/lib/libgif.a" ] && [ -f "$prefix/include/gif_lib.h" ]; }
+# The libraries are built for size, as the game is (platform/web/web.cmake): the bytes a player
+# waits for on a slow link. Link-time optimisation across them and the game drops what it never
+# calls.
+WEB_OPTIMISE="-Oz -flto"
+# raylib without what the game never uses: the picture formats other than PNG, the recorded
+# input events, the 3D models and the audio. Plain defines over raylib's config.h: raylib's own
+# CUSTOMIZE_BUILD switches other parts on and comes out larger.
+RAYLIB_LEAVE_OUT="-DSUPPORT_FILEFORMAT_BMP=0 -DSUPPORT_FILEFORMAT_GIF=0 -DSUPPORT_FILEFORMAT_QOI=0
+    -DSUPPORT_FILEFORMAT_DDS=0 -DSUPPORT_AUTOMATION_EVENTS=0 -DSUPPORT_MODULE_RMODELS=0 -DSUPPORT_MODULE_RAUDIO=0"
+raylib_flags() { echo "-I$root/platform/web/include" $RAYLIB_LEAVE_OUT; }
+giflib_flags() { echo $WEB_OPTIMISE; }
+
+# Each library is built again when the flags it was built with change.
+raylib_built() { [ -f "$prefix/lib/libraylib.a" ] && [ "$(cat "$prefix/lib/raylib.flags" 2>/dev/null)" = "$(raylib_flags) $WEB_OPTIMISE" ]; }
+giflib_built()
+{
+    [ -f "$prefix/lib/libgif.a" ] && [ -f "$prefix/include/gif_lib.h" ] &&
+        [ "$(cat "$prefix/lib/gif.flags" 2>/dev/null)" = "$(giflib_flags)" ]
+}
 
 build_raylib()
 {
     raylib_built && return
     say "building raylib for the web"
     # The compatibility header for GLFW 3.3 calls goes ahead of emscripten's own GLFW header.
+    rm -rf "$deps/build/raylib-web"
     emcmake cmake -S "$deps/src/raylib" -B "$deps/build/raylib-web" -DPLATFORM=Web -DBUILD_EXAMPLES=OFF \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS="-I$root/platform/web/include" >"$deps/build/raylib-web.log" 2>&1 ||
+        -DCMAKE_C_FLAGS="$(raylib_flags)" -DCMAKE_C_FLAGS_RELEASE="$WEB_OPTIMISE -DNDEBUG" \
+        >"$deps/build/raylib-web.log" 2>&1 ||
         { cat "$deps/build/raylib-web.log" >&2; die "cannot configure raylib for the web"; }
     cmake --build "$deps/build/raylib-web" -j4 >>"$deps/build/raylib-web.log" 2>&1 ||
         { tail -n 40 "$deps/build/raylib-web.log" >&2; die "cannot build raylib for the web"; }
     cmake --install "$deps/build/raylib-web" >/dev/null
+    echo "$(raylib_flags) $WEB_OPTIMISE" >"$prefix/lib/raylib.flags"
 }
 
 # giflib has no CMake build: its library sources are compiled into a static libgif.a.
@@ -73,23 +93,26 @@ build_giflib()
     rm -rf "$objects"
     mkdir -p "$objects" "$prefix/lib" "$prefix/include"
     for file in "${GIFLIB_SOURCES[@]}"; do
-        emcc -O2 -c "$src/$file" -o "$objects/${file%.c}.o" ||
+        emcc $(giflib_flags) -c "$src/$file" -o "$objects/${file%.c}.o" ||
             die "cannot compile giflib's $file"
     done
     rm -f "$prefix/lib/libgif.a"
     emar rcs "$prefix/lib/libgif.a" "$objects"/*.o
     cp "$src/gif_lib.h" "$prefix/include/"
+    giflib_flags >"$prefix/lib/gif.flags"
 }
 
 build_game()
 {
     say "building the game into build-web/"
+    # An earlier build's picture package, now inside index.wasm.
+    rm -f "$build/index.data"
     emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${bench_option[@]}" >"$deps/build/game-web-configure.log" 2>&1 ||
         { cat "$deps/build/game-web-configure.log" >&2; die "cannot configure the web build"; }
     cmake --build "$build" -j4 || die "cannot build the game for the web"
 }
 
-bundle_files=(index.html index.js index.wasm index.data)
+bundle_files=(index.html index.js index.wasm)
 
 make_zip()
 {
@@ -99,12 +122,7 @@ make_zip()
     done
     rm -f "$build/zephlit-web.zip"
     # A release (scripts/release.sh) gives every entry the same mode and time, whoever builds it.
-    # emscripten names the picture's package with a random id (a cache key, unused here): the
-    # release names it after the package's contents instead.
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-        local id
-        id=$(sha256sum "$build/index.data" | sed 's/^\(.\{8\}\)\(.\{4\}\)\(.\{4\}\)\(.\{4\}\)\(.\{12\}\).*/\1-\2-\3-\4-\5/')
-        sed -i -E "s/\"package_uuid\":\"[0-9a-f-]{36}\"/\"package_uuid\":\"$id\"/" "$build/index.js"
         (cd "$build" && chmod 644 "${bundle_files[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${bundle_files[@]}")
     fi
     (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${bundle_files[@]}")

@@ -202,12 +202,12 @@ def check_menu_arrives(checks, game, picture):
 
 
 def check_loading(checks, game):
-    """The code and the picture are asked for by the page itself, beside the script, and come
-    compressed, as a player on a slow link needs them."""
+    """The code (the picture inside it) is asked for by the page itself, beside the script, and
+    comes compressed, as a player on a slow link needs it."""
     loads = game.page.evaluate("Object.fromEntries(performance.getEntriesByType('resource').map(r =>"
                                " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize]]))")
-    checks.equal("page: index.wasm and index.data start loading with the page (preloaded, not asked for by the script)",
-                 [loads.get(name, [None])[0] for name in ("index.wasm", "index.data")], ["link", "link"])
+    checks.equal("page: index.wasm starts loading with the page (preloaded, not asked for by the script)",
+                 loads.get("index.wasm", [None])[0], "link")
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
     checks.equal("page: index.js and index.wasm come gzip-compressed", packed, ["index.js", "index.wasm"])
 
