@@ -221,7 +221,6 @@ def main():
 # The capture rows: F12 once a second over the ten seconds of a scene, each press held as a
 # player's; a recording started after the scene settles and stopped after its ten seconds.
 SCREENSHOTS_PER_SCENE = 10
-SCREENSHOTS_IN_FS = "FS.readdir(FS.cwd()).filter(n => n.startsWith('screenshot')).length"
 
 
 def measure_pressing(browser, page, press, presses):
@@ -275,7 +274,10 @@ def capture_run(url, how):
         play = scene()
         # The last screenshots may still be on their way to their files.
         time.sleep(1.0)
-        return {"menu": menu, "play": play, "screenshots": page.evaluate(SCREENSHOTS_IN_FS)}
+        # The screenshots as the player gets them, as downloads: the shortened script keeps no
+        # name for its file system to be asked from outside.
+        saved = [n for n in os.listdir(downloads) if n.startswith("screenshot") and n.endswith(".png")]
+        return {"menu": menu, "play": play, "screenshots": len(saved)}
     finally:
         browser.close()
         shutil.rmtree(downloads, ignore_errors=True)

@@ -82,6 +82,27 @@ build_raylib()
     echo "$(raylib_flags) $WEB_OPTIMISE" >"$prefix/lib/raylib.flags"
 }
 
+# The Closure compiler shortens the page's JavaScript (a fifth of the bytes). Debian's is too old
+# for this emscripten, so the version emscripten 3.1.6 was made with comes from npm, with its
+# native build for Linux, into .deps/closure; the exact versions, so that every build is the same.
+CLOSURE_VERSION=20220104.0.0
+CLOSURE_PACKAGES=(google-closure-compiler google-closure-compiler-linux google-closure-compiler-java)
+closure="$deps/closure/node_modules/.bin/google-closure-compiler"
+
+install_closure()
+{
+    [ -x "$closure" ] && [ "$(cat "$deps/closure/version" 2>/dev/null)" = "$CLOSURE_VERSION" ] && return
+    say "installing the Closure compiler $CLOSURE_VERSION with npm"
+    rm -rf "$deps/closure"
+    mkdir -p "$deps/closure"
+    npm install --prefix "$deps/closure" --no-save --no-package-lock --no-audit --no-fund --loglevel=error \
+        "${CLOSURE_PACKAGES[@]/%/@$CLOSURE_VERSION}" >"$deps/build/closure.log" 2>&1 ||
+        { cat "$deps/build/closure.log" >&2; die "cannot install the Closure compiler with npm"; }
+    "$closure" --version 2>/dev/null | grep -qx "Version: v${CLOSURE_VERSION%%.*}" ||
+        die "the Closure compiler in .deps/closure does not run"
+    echo "$CLOSURE_VERSION" >"$deps/closure/version"
+}
+
 # giflib has no CMake build: its library sources are compiled into a static libgif.a.
 GIFLIB_SOURCES=(dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_hash.c openbsd-reallocarray.c quantize.c)
 
@@ -107,7 +128,8 @@ build_game()
     say "building the game into build-web/"
     # An earlier build's picture package, now inside index.wasm.
     rm -f "$build/index.data"
-    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${bench_option[@]}" >"$deps/build/game-web-configure.log" 2>&1 ||
+    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEPHLIT_CLOSURE_COMPILER="$closure" \
+        "${bench_option[@]}" >"$deps/build/game-web-configure.log" 2>&1 ||
         { cat "$deps/build/game-web-configure.log" >&2; die "cannot configure the web build"; }
     cmake --build "$build" -j4 || die "cannot build the game for the web"
 }
@@ -131,11 +153,14 @@ make_zip()
 main()
 {
     bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev
+    # npm for the Closure compiler: Debian's, unless a node of another make brought its own.
+    command -v npm >/dev/null || bash "$root/scripts/install-packages.sh" web npm
     mkdir -p "$deps/build" "$build"
     # The same source trees as the desktop build, fetched once for both libraries.
     raylib_built && giflib_built || bash "$root/scripts/sources.sh" raylib giflib
     build_raylib
     build_giflib
+    install_closure
     build_game
     make_zip
     say "built build-web/index.html and build-web/zephlit-web.zip"

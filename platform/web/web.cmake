@@ -15,6 +15,16 @@ set(ZEPHLIT_WEB_INCLUDE "${ZEPHLIT_WEB_DIR}/include")
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
 
+# The Closure compiler (scripts/web.sh installs it) shortens the page's JavaScript, emscripten's
+# and the platform layer's: names the page, the tests and the encoder's worker use from outside
+# are written in quotes there (Module["framesPresented"]), which it keeps. emcc finds it by the
+# environment, which the link is run in.
+set(ZEPHLIT_CLOSURE_COMPILER "" CACHE FILEPATH "The Closure compiler emcc runs at the link")
+if(ZEPHLIT_CLOSURE_COMPILER)
+    set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${ZEPHLIT_CLOSURE_COMPILER})
+    add_link_options(--closure 1)
+endif()
+
 # What every page of ours links with: emscripten's GLFW, the picture in the page's file system,
 # the project's own page around the canvas.
 set(ZEPHLIT_WEB_PAGE_OPTIONS
