@@ -3,9 +3,10 @@
 #   bash scripts/web.sh [--build-only] [--bench] [PORT]      PORT: default 8080
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
-# build-web/ then holds index.html with index.js and index.wasm (the picture inside it), and
-# zephlit-web.zip, the same files with index.html at the zip's root, for a static host. It is
-# served by scripts/serve_web.py, compressed as static hosts send it.
+# build-web/ then holds index.html with index.js and index.wasm (the picture inside it), each with
+# its brotli and gzip copies beside it, and zephlit-web.zip, the same files with index.html at the
+# zip's root, for a static host. It is served by scripts/serve_web.py, compressed as static hosts
+# send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
 
@@ -136,23 +137,32 @@ build_game()
 
 bundle_files=(index.html index.js index.wasm)
 
+# Each file beside its brotli and gzip copies, for hosts that serve a file's compressed copy
+# when the browser accepts it (scripts/serve_web.py does so too).
+compressed_files() { local file; for file in "${bundle_files[@]}"; do echo "$file" "$file.br" "$file.gz"; done; }
+
 make_zip()
 {
     local file
     for file in "${bundle_files[@]}"; do
         [ -f "$build/$file" ] || die "build-web/$file is missing"
+        # No name or time in the copies: the same bytes from every build of the same files.
+        brotli -q 11 -n -f -c "$build/$file" >"$build/$file.br"
+        gzip -9 -n -c "$build/$file" >"$build/$file.gz"
     done
+    local zipped
+    read -r -a zipped <<<"$(compressed_files | tr '\n' ' ')"
     rm -f "$build/zephlit-web.zip"
     # A release (scripts/release.sh) gives every entry the same mode and time, whoever builds it.
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-        (cd "$build" && chmod 644 "${bundle_files[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${bundle_files[@]}")
+        (cd "$build" && chmod 644 "${zipped[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${zipped[@]}")
     fi
-    (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${bundle_files[@]}")
+    (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${zipped[@]}")
 }
 
 main()
 {
-    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev
+    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev brotli
     # npm for the Closure compiler: Debian's, unless a node of another make brought its own.
     command -v npm >/dev/null || bash "$root/scripts/install-packages.sh" web npm
     mkdir -p "$deps/build" "$build"

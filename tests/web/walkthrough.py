@@ -209,7 +209,7 @@ def check_loading(checks, game):
     checks.equal("page: index.wasm starts loading with the page (preloaded, not asked for by the script)",
                  loads.get("index.wasm", [None])[0], "link")
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
-    checks.equal("page: index.js and index.wasm come gzip-compressed", packed, ["index.js", "index.wasm"])
+    checks.equal("page: index.js and index.wasm come compressed", packed, ["index.js", "index.wasm"])
 
 
 def check_hidden_tab(checks, game):
