@@ -46,6 +46,9 @@ set(ZEPHLIT_WEB_PAGE_OPTIONS
     -sGL_POOL_TEMP_BUFFERS=0
     -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0
     -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+    # No WebGL extension turned on at the context's creation: the page offers the game none
+    # (shell.html), as its 2D drawing needs none, and start-up saves the time.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
     -sMINIFY_HTML=0
