@@ -10,7 +10,7 @@ seconds of the menu, then clicks it and counts ten seconds of play. Frames are t
 as each is presented (the "framepresented" event both programs send); CPU time is that of all
 the browser's processes over the same ten seconds. Then the game's first frame once more per run
 over a slow link (1.6 Mbit/s, 150 ms latency, no cache, served gzip-compressed). Writes each
-run's records as it ends, in the benchmark's record lines (bench/bench.cpp reads them), and "end" after the last: zephlit_bench
+run's records as it ends, in the benchmark's record lines (bench/runs.cpp reads them), and "end" after the last: zephlit_bench
 turns them into the table's rows, the group's other figures and its goals line.
 
 With "captures", the game alone instead, in the same menu and play: ten seconds with F12 pressed
