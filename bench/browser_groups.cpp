@@ -7,6 +7,40 @@
 #include <cstdio>
 #include <iostream>
 
+namespace
+{
+// The slow link as bench/browser.py sets it up: its latency is each request's round trip.
+const double slowRoundTripMs = 150.0;
+const double slowBytesPerSecond = 1.6e6 / 8;
+
+struct SlowLink
+{
+    Spread first;
+    double floorMs = 0;
+};
+
+// The first frame over the slow link, median of the runs, against the link's floor: the page's
+// round trip and its files' (which start together), and the bytes one run took at the link's
+// speed. Nothing can come sooner.
+SlowLink PrintSlowLink(const std::string &group, const Program &slow, const char *encoding)
+{
+    SlowLink link;
+    std::vector<double> first;
+    for (const Run &run : slow.runs)
+        first.push_back(run.startupMs);
+    link.first = SpreadOf(first);
+    long sent = 0;
+    for (const LoadedFile &f : slow.runs.front().files)
+        sent += f.sent;
+    link.floorMs = 2 * slowRoundTripMs + sent * 1000.0 / slowBytesPerSecond;
+    std::printf("%-9s slow link (1.6 Mbit/s, 150 ms, no cache, %s): navigation to first frame: game %.0f ms "
+                "(%.0f-%.0f), %s bytes transferred; the link's floor %.0f ms (%+.0f ms)\n",
+                group.c_str(), encoding, link.first.median, link.first.low, link.first.high,
+                Thousands(sent).c_str(), link.floorMs, link.first.median - link.floorMs);
+    return link;
+}
+} // namespace
+
 // The game's page in headless Chromium against the bare web loop drawing the same frames, from
 // the runs bench/browser.py measured, on stdin. The machine line covers the measuring, which
 // runs while this waits for its records.
@@ -14,8 +48,11 @@ int BrowserGroup(const std::string &group)
 {
     MachineTimes machine = MachineTimes::Now();
     Program game{ "game", {}, {}, "", {} }, bare{ "bare loop", {}, {}, "", {} },
-        slow{ "slow link", {}, {}, "", {} };
-    if (!ReadMeasuredRuns(std::cin, { { "game", &game }, { "bare", &bare }, { "slow", &slow } })) return 1;
+        slowGzip{ "slow link", {}, {}, "", {} }, slowBrotli{ "slow link", {}, {}, "", {} };
+    if (!ReadMeasuredRuns(
+            std::cin,
+            { { "game", &game }, { "bare", &bare }, { "slow", &slowGzip }, { "slow-br", &slowBrotli } }))
+        return 1;
     const std::vector<int> scenes = { phaseMenu, phasePlay };
     Worst w = PrintScenes(group, { &game, &bare }, &bare, scenes);
     double lowestFps = 0;
@@ -33,18 +70,10 @@ int BrowserGroup(const std::string &group)
     long gzip = PrintBytes(group, game);
     PrintBytes(group, bare);
 
-    // The game's page once more over a player's slow link, its files served gzip-compressed.
-    std::vector<double> firstSlow;
-    for (const Run &run : slow.runs)
-        firstSlow.push_back(run.startupMs);
-    Spread slowFirst = SpreadOf(firstSlow);
-    long slowSent = 0;
-    for (const LoadedFile &f : slow.runs.front().files)
-        slowSent += f.sent;
-    std::printf(
-        "%-9s slow link (1.6 Mbit/s, 150 ms, no cache, gzip): navigation to first frame: game %.0f ms "
-        "(%.0f-%.0f), %s bytes transferred\n",
-        group.c_str(), slowFirst.median, slowFirst.low, slowFirst.high, Thousands(slowSent).c_str());
+    // The game's page once more over a player's slow link, its files served gzip- and
+    // brotli-compressed, each against the link's floor.
+    SlowLink gzipLink = PrintSlowLink(group, slowGzip, "gzip");
+    PrintSlowLink(group, slowBrotli, "brotli");
     PrintMachine(group, machine);
 
     Goals goals;
@@ -55,10 +84,13 @@ int BrowserGroup(const std::string &group)
     goals.Judge(first.median <= firstFrameGoalMs,
                 Figure("first frame within %.1f s", firstFrameGoalMs / 1000),
                 Figure("median %.0f ms, slowest run %.0f ms", first.median, first.high));
-    goals.Judge(slowFirst.median <= firstFrameGoalMs,
-                Figure("first frame within %.1f s on the slow link", firstFrameGoalMs / 1000),
-                Figure("median %.0f ms, slowest run %.0f ms", slowFirst.median, slowFirst.high));
-    goals.Judge(gzip < gzipGoalBytes, Figure("under %ld KB gzip in all", gzipGoalBytes / 1000),
+    goals.Judge(gzipLink.first.median <= slowFirstFrameGoalMs,
+                Figure("first frame within %.1f s on the slow link, gzip", slowFirstFrameGoalMs / 1000),
+                Figure("median %.0f ms, slowest run %.0f ms", gzipLink.first.median, gzipLink.first.high));
+    goals.Judge(gzipLink.first.median - gzipLink.floorMs <= slowOverFloorGoalMs,
+                Figure("within %.0f ms of the link's floor, gzip", slowOverFloorGoalMs),
+                Figure("%+.0f ms", gzipLink.first.median - gzipLink.floorMs));
+    goals.Judge(gzip <= gzipGoalBytes, Figure("at most %ld KB gzip in all", gzipGoalBytes / 1000),
                 Thousands(gzip) + " bytes");
     goals.JudgeSpread(w.cpuLowest, w.cpuHighest, browserCpuGoal,
                       Figure("cpu <= %.2fx bare loop in menu and play", browserCpuGoal), CpuFigure(w));

@@ -82,6 +82,7 @@ bool ReadRecord(const std::string &line, Run &run, double clockOrigin)
     {
         LoadedFile f;
         if (!(words >> f.name >> f.sent >> f.raw >> f.gzip)) return false;
+        words >> f.brotli; // where measured
         run.files.push_back(f);
     }
     else if (kind == "screenshots")

@@ -28,11 +28,11 @@ struct Sample
 };
 
 // One file a browser page loaded: the bytes transferred (HTTP headers included), the file's size,
-// and what gzip -9 makes of it, which a host that compresses would send instead.
+// and what gzip -9 and brotli -q 11 make of it, which a host that compresses would send instead.
 struct LoadedFile
 {
     std::string name;
-    long sent = 0, raw = 0, gzip = 0;
+    long sent = 0, raw = 0, gzip = 0, brotli = 0;
 };
 
 // One run of one program.

@@ -117,17 +117,19 @@ long PrintBytes(const std::string &group, const Program &p)
     std::sort(files.begin(), files.end(), [](const LoadedFile &a, const LoadedFile &b) {
         return a.name < b.name;
     });
-    long sent = 0, raw = 0, gzip = 0;
+    long sent = 0, raw = 0, gzip = 0, brotli = 0;
     std::string each;
     for (const LoadedFile &f : files)
     {
         sent += f.sent;
         raw += f.raw;
         gzip += f.gzip;
-        each += (each.empty() ? "" : ", ") + f.name + " " + Thousands(f.raw) + "/" + Thousands(f.gzip);
+        brotli += f.brotli;
+        each += (each.empty() ? "" : ", ") + f.name + " " + Thousands(f.raw) + "/" + Thousands(f.gzip) + "/" +
+                Thousands(f.brotli);
     }
-    std::printf("%-9s bytes: %s %s transferred; files raw/gzip -9 %s/%s (%s)\n", group.c_str(),
-                p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(), Thousands(gzip).c_str(),
-                each.c_str());
+    std::printf("%-9s bytes: %s %s transferred; files raw/gzip -9/brotli -q 11 %s/%s/%s (%s)\n",
+                group.c_str(), p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(),
+                Thousands(gzip).c_str(), Thousands(brotli).c_str(), each.c_str());
     return gzip;
 }
