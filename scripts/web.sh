@@ -177,7 +177,7 @@ main()
     [ -n "$build_only" ] && return
 
     bash "$root/scripts/install-packages.sh" web python3
-    say "serving build-web/ on http://127.0.0.1:$port/, gzip-compressed as web hosts serve it (Ctrl+C stops)"
+    say "serving build-web/ on http://127.0.0.1:$port/, compressed as web hosts serve it (Ctrl+C stops)"
     exec /usr/bin/python3 "$root/scripts/serve_web.py" "$build" "$port"
 }
 
