@@ -9,8 +9,9 @@ loads the page, lets the splash run out, rests the pointer on "Game Start" and c
 seconds of the menu, then clicks it and counts ten seconds of play. Frames are timed in the page
 as each is presented (the "framepresented" event both programs send); CPU time is that of all
 the browser's processes over the same ten seconds. Then the game's first frame once more per run
-over a slow link (1.6 Mbit/s, 150 ms latency, no cache, served gzip-compressed). Writes each
-run's records as it ends, in the benchmark's record lines (bench/bench.cpp reads them), and "end" after the last: zephlit_bench
+over a slow link (1.6 Mbit/s, 150 ms latency, no cache), served gzip-compressed and, alternately,
+brotli-compressed ("slow" and "slow-br"). Writes each
+run's records as it ends, in the benchmark's record lines (bench/runs.cpp reads them), and "end" after the last: zephlit_bench
 turns them into the table's rows, the group's other figures and its goals line.
 
 With "captures", the game alone instead, in the same menu and play: ten seconds with F12 pressed
@@ -20,6 +21,7 @@ ten not recording ("web rec.")."""
 import gzip
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -97,9 +99,14 @@ def measure(browser, page):
     return Scene(times, cpu_end - cpu, (end - start) / 1000.0)
 
 
+def brotli_size(data):
+    return len(subprocess.run(["brotli", "-c", "-q", "11"], input=data, stdout=subprocess.PIPE, check=True).stdout)
+
+
 def loaded_bytes(page, folder):
     """What the page loaded, per file: the bytes transferred (HTTP headers included), the file's
-    size, and what gzip -9 makes of it, which a host that compresses would send instead."""
+    size, and what gzip -9 and brotli -q 11 make of it, which a host that compresses would send
+    instead."""
     urls = {e["requestId"]: e["response"]["url"] for e in page.events("Network.responseReceived")}
     files = {}
     for finished in page.events("Network.loadingFinished"):
@@ -109,7 +116,7 @@ def loaded_bytes(page, folder):
         name = url.split("?")[0].split("/")[-1] or "index.html"
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
-        files[name] = (int(finished["encodedDataLength"]), len(data), len(gzip.compress(data, 9)))
+        files[name] = (int(finished["encodedDataLength"]), len(data), len(gzip.compress(data, 9)), brotli_size(data))
     return files
 
 
@@ -140,7 +147,7 @@ def run_once(url, folder):
         browser.close()
 
 
-# A player's slow link: 1.6 Mbit/s each way, 150 ms latency, no cache, the files served gzip-compressed
+# A player's slow link: 1.6 Mbit/s each way, 150 ms latency, no cache, the files served compressed
 # as static hosts serve them.
 SLOW_LINK = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 1.6e6 / 8}
 
@@ -165,7 +172,7 @@ def slow_link_first_frame(url):
             name = names.get(e["requestId"], "other")
             sent[name] = sent.get(name, 0) + int(e["encodedDataLength"])
         return {"first": page.evaluate("zephlitBench.times[0]"),
-                "bytes": {name: (n, 0, 0) for name, n in sent.items()}}
+                "bytes": {name: (n, 0, 0, 0) for name, n in sent.items()}}
     finally:
         browser.close()
 
@@ -182,8 +189,8 @@ def write_run(key, result):
         measured = result[scene]
         lines.append("scene %d %d %.4f %.3f" % (phase, measured.frames, measured.seconds, measured.cpu_ms))
         lines.extend("frame %d %.4f" % (phase, interval) for interval in measured.intervals)
-    for name, (sent, raw, packed) in sorted(result.get("bytes", {}).items()):
-        lines.append("file %s %d %d %d" % (name, sent, raw, packed))
+    for name, sizes in sorted(result.get("bytes", {}).items()):
+        lines.append("file %s %s" % (name, " ".join("%d" % n for n in sizes)))
     if "screenshots" in result:
         lines.append("screenshots %d" % result["screenshots"])
     print("\n".join(lines), flush=True)
@@ -207,13 +214,16 @@ def main():
                 write_run(key, run_once(url, folder))
     finally:
         server.shutdown()
-    # The game's first frame over the slow link, once per run, served as static hosts serve it.
-    server = serve_web.serve(build)
+    # The game's first frame over the slow link, once per run each, served as static hosts serve
+    # it: by a host that sends gzip only, and by one that sends brotli, alternately.
+    servers = [("slow", serve_web.serve(build, encodings=["gzip"])), ("slow-br", serve_web.serve(build))]
     try:
-        for _ in range(runs):
-            write_run("slow", slow_link_first_frame("http://127.0.0.1:%d/" % server.server_address[1]))
+        for run in range(runs):
+            for key, server in (servers if run % 2 == 0 else servers[::-1]):
+                write_run(key, slow_link_first_frame("http://127.0.0.1:%d/" % server.server_address[1]))
     finally:
-        server.shutdown()
+        for _, server in servers:
+            server.shutdown()
     print("end")
     return 0
 
@@ -221,8 +231,6 @@ def main():
 # The capture rows: F12 once a second over the ten seconds of a scene, each press held as a
 # player's; a recording started after the scene settles and stopped after its ten seconds.
 SCREENSHOTS_PER_SCENE = 10
-# Whole screenshots only: a picture still being encoded is in its part file, screenshotNNN.png.part.
-SCREENSHOTS_IN_FS = "FS.readdir(FS.cwd()).filter(n => /^screenshot[0-9]+[.]png$/.test(n)).length"
 
 
 def measure_pressing(browser, page, press, presses):
@@ -274,11 +282,16 @@ def capture_run(url, how):
         if not page.wait_for("Module.canvas.width === 1200", timeout=10):
             raise RuntimeError("%s: the play scene never came" % url)
         play = scene()
-        # The last screenshots may still be on their way to their files: waited for by their
-        # names, as many as there were presses (a press the game refused never comes).
-        if how == "F12":
-            page.wait_for("%s >= %d" % (SCREENSHOTS_IN_FS, 2 * SCREENSHOTS_PER_SCENE), timeout=10)
-        return {"menu": menu, "play": play, "screenshots": page.evaluate(SCREENSHOTS_IN_FS)}
+        # The screenshots as the player gets them, as downloads (the shortened script keeps no
+        # name for its file system to be asked from outside). The last may still be on their
+        # way: waited for by their names, as many as there were presses (a press the game
+        # refused never comes); a download still being written has a name of its own.
+        def saved():
+            return [n for n in os.listdir(downloads) if n.startswith("screenshot") and n.endswith(".png")]
+        deadline = time.monotonic() + 10
+        while how == "F12" and len(saved()) < 2 * SCREENSHOTS_PER_SCENE and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return {"menu": menu, "play": play, "screenshots": len(saved())}
     finally:
         browser.close()
         shutil.rmtree(downloads, ignore_errors=True)

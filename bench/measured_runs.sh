@@ -32,8 +32,8 @@ browser_runs()
     echo "first-frame 120.0"
     scene 1 50
     scene 2 50
-    echo "file index.wasm 200100 200000 150000"
-    echo "file index.js 150100 150000 150000"
+    echo "file index.wasm 200100 200000 150000 140000"
+    echo "file index.js 150100 150000 150000 120000"
     echo "run bare"
     echo "first-frame 90.0"
     scene 1 40
@@ -51,6 +51,13 @@ browser_runs()
     echo "first-frame 950.0"
     echo "file index.js 40000 0 0"
     echo "file index.wasm 60000 0 0"
+    local first
+    for first in 860.0 880.0 850.0; do
+        echo "run slow-br"
+        echo "first-frame $first"
+        echo "file index.js 35000 0 0"
+        echo "file index.wasm 45000 0 0"
+    done
 }
 
 out=$(browser_runs | { cat; echo end; } | "$bench" browser)
@@ -60,11 +67,14 @@ expect "the reference's own row" "$out" \
     "browser   menu    bare loop         5    17.500   40.000   40.000       1      8.000   1.000   1.000-1.000"
 expect "frames per second" "$out" "frames per second over 0 s: menu game 60.0 (60.0-60.0), bare loop 60.0"
 expect "first frame" "$out" "navigation to first frame: game 120 ms (120-120), bare loop 90 ms"
-expect "the slow link's first frame, median of the runs, and what one run took over the link" "$out" \
-    "slow link (1.6 Mbit/s, 150 ms, no cache, gzip): navigation to first frame: game 950 ms (900-1100), 100,000 bytes transferred"
-expect "bytes summed over the files, in name order" "$out" \
-    "bytes: game 350,200 transferred; files raw/gzip -9 350,000/300,000 (index.js 150,000/150,000, index.wasm 200,000/150,000)"
-expect "goals" "$out" "goals browser: hold: 60 fps in menu and play (lowest run 60.0 fps, menu); first frame within 1.0 s (median 120 ms, slowest run 120 ms); first frame within 1.0 s on the slow link (median 950 ms, slowest run 1100 ms). do not hold: p99 <= 20 ms (worst 40.000 ms); under 300 KB gzip in all (300,000 bytes); cpu <= 1.10x bare loop in menu and play (worst median 1.250x, menu; highest run 1.250x; highest of the scenes' lowest runs 1.250x)."
+# The floor: two round trips of 150 ms and the bytes at 200,000 a second (100,000: 0.5 s).
+expect "the slow link's first frame with gzip, median of the runs, what one run took over the link, its floor" "$out" \
+    "slow link (1.6 Mbit/s, 150 ms, no cache, gzip): navigation to first frame: game 950 ms (900-1100), 100,000 bytes transferred; the link's floor 800 ms (+150 ms)"
+expect "the same with brotli" "$out" \
+    "slow link (1.6 Mbit/s, 150 ms, no cache, brotli): navigation to first frame: game 860 ms (850-880), 80,000 bytes transferred; the link's floor 700 ms (+160 ms)"
+expect "bytes summed over the files, in name order, raw, gzip and brotli" "$out" \
+    "bytes: game 350,200 transferred; files raw/gzip -9/brotli -q 11 350,000/300,000/260,000 (index.js 150,000/150,000/120,000, index.wasm 200,000/150,000/140,000)"
+expect "goals" "$out" "goals browser: hold: 60 fps in menu and play (lowest run 60.0 fps, menu); first frame within 1.0 s (median 120 ms, slowest run 120 ms); within 150 ms of the link's floor, gzip (+150 ms). do not hold: p99 <= 20 ms (worst 40.000 ms); first frame within 0.9 s on the slow link, gzip (median 950 ms, slowest run 1100 ms); at most 100 KB gzip in all (300,000 bytes); cpu <= 1.10x bare loop in menu and play (worst median 1.250x, menu; highest run 1.250x; highest of the scenes' lowest runs 1.250x)."
 
 # Measuring that stopped half way prints no rows and fails, so that run.sh says so.
 out=$(browser_runs | "$bench" browser 2>&1)

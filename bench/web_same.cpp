@@ -28,8 +28,8 @@ Texture2D picture = {};
 
 // clang-format off
 EM_JS(void, CountPresentedFrame, (), {
-    Module.framesPresented = (Module.framesPresented || 0) + 1;
-    Module.canvas.dispatchEvent(new CustomEvent("framepresented", { detail: Module.framesPresented }));
+    Module["framesPresented"] = (Module["framesPresented"] || 0) + 1;
+    Module["canvas"].dispatchEvent(new CustomEvent("framepresented", { detail: Module["framesPresented"] }));
 });
 // clang-format on
 

@@ -1,15 +1,19 @@
-"""Serves the browser build as static web hosts do: gzip-compressed to browsers that accept it,
-the wasm as application/wasm (which streaming compilation requires), nothing cached.
+"""Serves the browser build as static web hosts do: brotli-compressed to browsers that accept it,
+gzip-compressed to the others that accept that, the wasm as application/wasm (which streaming
+compilation requires), nothing cached, over HTTP/1.1 connections kept open for the next file.
 
     /usr/bin/python3 scripts/serve_web.py DIRECTORY PORT      (on 127.0.0.1 only)
 
-Also imported by the browser walk-through and the benchmark, which serve on a port the system
-picks (`serve(directory)`)."""
+A file's compressed copy beside it (index.js.br, index.js.gz, as scripts/web.sh makes them for
+hosts that serve such copies) is sent as it is; a file without one is compressed once, here
+(brotli by Debian's `brotli` command). Also imported by the browser walk-through and the
+benchmark, which serve on a port the system picks (`serve(directory)`)."""
 
 import functools
 import gzip
 import http.server
 import os
+import subprocess
 import sys
 import threading
 
@@ -17,10 +21,39 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm":
          ".data": "application/octet-stream", ".png": "image/png", ".zip": "application/zip"}
 # Already compressed: sent as they are.
 STORED = {".png", ".zip"}
+# The suffix of a file's compressed copy, by encoding.
+SUFFIXES = {"br": ".br", "gzip": ".gz"}
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header accepts: those named, unless given q=0."""
+    codings = set()
+    for part in header.split(","):
+        name, *params = [field.strip() for field in part.split(";")]
+        quality = 1.0
+        for param in params:
+            key, _, value = param.partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    quality = float(value)
+                except ValueError:
+                    quality = 0.0
+        if name and quality > 0:
+            codings.add(name.lower())
+    return codings
+
+
+def compress(encoding, body):
+    if encoding == "gzip":
+        return gzip.compress(body, 9, mtime=0)
+    return subprocess.run(["brotli", "-c", "-q", "11"], input=body, stdout=subprocess.PIPE, check=True).stdout
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
-    # The compressed copies, by path and modification time: each file is compressed once.
+    # Keep-alive: a page's files come one after another on the connections already open, with no
+    # new connection's round trip each.
+    protocol_version = "HTTP/1.1"
+    # The compressed copies made here, by path, encoding and modification time: once each.
     compressed = {}
     lock = threading.Lock()
 
@@ -36,34 +69,48 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if not os.path.isfile(path) or extension not in TYPES:
             # Directory listings, errors and anything else: as the standard server does them.
             return super().do_GET()
-        with open(path, "rb") as f:
-            body = f.read()
-        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        codings = accepted(self.headers.get("Accept-Encoding", ""))
+        encoding = None
+        if extension not in STORED:
+            encoding = next((name for name in self.server.encodings if name in codings), None)
+        body = self.body(path, encoding)
         self.send_response(200)
         self.send_header("Content-Type", TYPES[extension])
         self.send_header("Cache-Control", "no-cache")
-        if accepts and extension not in STORED:
-            body = self.gzipped(path, body)
-            self.send_header("Content-Encoding", "gzip")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
 
-    def gzipped(self, path, body):
-        key = (path, os.stat(path).st_mtime_ns)
+    def body(self, path, encoding):
+        """The file's bytes in `encoding` (None: as they are): its compressed copy beside it when
+        that is as new as the file, else compressed here."""
+        if encoding is None:
+            with open(path, "rb") as f:
+                return f.read()
+        suffix = SUFFIXES[encoding]
+        modified = os.stat(path).st_mtime_ns
+        if os.path.isfile(path + suffix) and os.stat(path + suffix).st_mtime_ns >= modified:
+            with open(path + suffix, "rb") as f:
+                return f.read()
+        key = (path, encoding, modified)
         with self.lock:
             if key not in self.compressed:
-                self.compressed[key] = gzip.compress(body, 9, mtime=0)
+                with open(path, "rb") as f:
+                    self.compressed[key] = compress(encoding, f.read())
             return self.compressed[key]
 
 
-def serve(directory, port=0, verbose=False):
+def serve(directory, port=0, verbose=False, encodings=("br", "gzip")):
     """Serves `directory` on 127.0.0.1 from a thread of its own; returns the server (its
-    server_address names the port)."""
+    server_address names the port). `encodings`: those to send, best first (the benchmark also
+    measures a host that sends gzip only)."""
     handler = functools.partial(Handler, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.verbose = verbose
+    server.encodings = list(encodings)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server

@@ -3,10 +3,10 @@
 #   bash scripts/web.sh [--build-only] [--bench] [PORT]      PORT: default 8080
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
-# build-web/ then holds index.html with index.js, index.wasm and index.data, and
-# zephlit-web.zip, the same files with index.html at the zip's root and a README.txt, for a
-# static host. It is
-# served by scripts/serve_web.py, compressed as static hosts send it.
+# build-web/ then holds index.html with index.js and index.wasm (the picture inside it), each with
+# its brotli and gzip copies beside it, and zephlit-web.zip, the same files with index.html at the
+# zip's root and a README.txt, for a static host. It is served by scripts/serve_web.py,
+# compressed as static hosts send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
 
@@ -46,23 +46,64 @@ export NODE_PATH=/usr/share/nodejs
 # emcmake's CMake must not find the desktop's raylib or GLFW.
 unset CMAKE_PREFIX_PATH
 
-raylib_built() { [ -f "$prefix/lib/libraylib.a" ]; }
-giflib_built() { [ -f "$prefix/lib/libgif.a" ] && [ -f "$prefix/include/gif_lib.h" ]; }
+# The libraries are built for size, as the game is (platform/web/web.cmake): the bytes a player
+# waits for on a slow link. Link-time optimisation across them and the game drops what it never
+# calls.
+WEB_OPTIMISE="-Oz -flto"
+# raylib without what the game never uses: the picture formats other than PNG, the recorded
+# input events, the 3D models and the audio. Plain defines over raylib's config.h: raylib's own
+# CUSTOMIZE_BUILD switches other parts on and comes out larger.
+RAYLIB_LEAVE_OUT="-DSUPPORT_FILEFORMAT_BMP=0 -DSUPPORT_FILEFORMAT_GIF=0 -DSUPPORT_FILEFORMAT_QOI=0
+    -DSUPPORT_FILEFORMAT_DDS=0 -DSUPPORT_AUTOMATION_EVENTS=0 -DSUPPORT_MODULE_RMODELS=0 -DSUPPORT_MODULE_RAUDIO=0"
+# The flags reach the compiler through a shell: the folder is quoted, for a clone whose path has
+# spaces.
+raylib_flags() { echo "-I'$root/platform/web/include'" $RAYLIB_LEAVE_OUT; }
+giflib_flags() { echo $WEB_OPTIMISE; }
+
+# Each library is built again when the flags it was built with change.
+raylib_built() { [ -f "$prefix/lib/libraylib.a" ] && [ "$(cat "$prefix/lib/raylib.flags" 2>/dev/null)" = "$(raylib_flags) $WEB_OPTIMISE" ]; }
+giflib_built()
+{
+    [ -f "$prefix/lib/libgif.a" ] && [ -f "$prefix/include/gif_lib.h" ] &&
+        [ "$(cat "$prefix/lib/gif.flags" 2>/dev/null)" = "$(giflib_flags)" ]
+}
 
 build_raylib()
 {
     raylib_built && return
     say "building raylib for the web"
     # The compatibility header for GLFW 3.3 calls goes ahead of emscripten's own GLFW header.
-    # The flags reach the compiler through a shell: the folder is quoted, for a clone whose path
-    # has spaces.
+    rm -rf "$deps/build/raylib-web"
     emcmake cmake -S "$deps/src/raylib" -B "$deps/build/raylib-web" -DPLATFORM=Web -DBUILD_EXAMPLES=OFF \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS="-I'$root/platform/web/include'" >"$deps/build/raylib-web.log" 2>&1 ||
+        -DCMAKE_C_FLAGS="$(raylib_flags)" -DCMAKE_C_FLAGS_RELEASE="$WEB_OPTIMISE -DNDEBUG" \
+        >"$deps/build/raylib-web.log" 2>&1 ||
         { cat "$deps/build/raylib-web.log" >&2; die "cannot configure raylib for the web"; }
     cmake --build "$deps/build/raylib-web" -j4 >>"$deps/build/raylib-web.log" 2>&1 ||
         { tail -n 40 "$deps/build/raylib-web.log" >&2; die "cannot build raylib for the web"; }
     cmake --install "$deps/build/raylib-web" >/dev/null
+    echo "$(raylib_flags) $WEB_OPTIMISE" >"$prefix/lib/raylib.flags"
+}
+
+# The Closure compiler shortens the page's JavaScript (a fifth of the bytes). Debian's is too old
+# for this emscripten, so the version emscripten 3.1.6 was made with comes from npm, with its
+# native build for Linux, into .deps/closure; the exact versions, so that every build is the same.
+CLOSURE_VERSION=20220104.0.0
+CLOSURE_PACKAGES=(google-closure-compiler google-closure-compiler-linux google-closure-compiler-java)
+closure="$deps/closure/node_modules/.bin/google-closure-compiler"
+
+install_closure()
+{
+    [ -x "$closure" ] && [ "$(cat "$deps/closure/version" 2>/dev/null)" = "$CLOSURE_VERSION" ] && return
+    say "installing the Closure compiler $CLOSURE_VERSION with npm"
+    rm -rf "$deps/closure"
+    mkdir -p "$deps/closure"
+    npm install --prefix "$deps/closure" --no-save --no-package-lock --no-audit --no-fund --loglevel=error \
+        "${CLOSURE_PACKAGES[@]/%/@$CLOSURE_VERSION}" >"$deps/build/closure.log" 2>&1 ||
+        { cat "$deps/build/closure.log" >&2; die "cannot install the Closure compiler with npm"; }
+    "$closure" --version 2>/dev/null | grep -qx "Version: v${CLOSURE_VERSION%%.*}" ||
+        die "the Closure compiler in .deps/closure does not run"
+    echo "$CLOSURE_VERSION" >"$deps/closure/version"
 }
 
 # giflib has no CMake build: its library sources are compiled into a static libgif.a.
@@ -76,24 +117,37 @@ build_giflib()
     rm -rf "$objects"
     mkdir -p "$objects" "$prefix/lib" "$prefix/include"
     for file in "${GIFLIB_SOURCES[@]}"; do
-        emcc -O2 -c "$src/$file" -o "$objects/${file%.c}.o" ||
+        emcc $(giflib_flags) -c "$src/$file" -o "$objects/${file%.c}.o" ||
             die "cannot compile giflib's $file"
     done
     rm -f "$prefix/lib/libgif.a"
     emar rcs "$prefix/lib/libgif.a" "$objects"/*.o
     cp "$src/gif_lib.h" "$prefix/include/"
+    giflib_flags >"$prefix/lib/gif.flags"
 }
 
 build_game()
 {
     say "building the game into build-web/"
-    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${bench_option[@]}" >"$deps/build/game-web-configure.log" 2>&1 ||
+    # An earlier build's picture package, now inside index.wasm.
+    rm -f "$build/index.data"
+    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEPHLIT_CLOSURE_COMPILER="$closure" \
+        "${bench_option[@]}" >"$deps/build/game-web-configure.log" 2>&1 ||
         { cat "$deps/build/game-web-configure.log" >&2; die "cannot configure the web build"; }
     cmake --build "$build" -j4 || die "cannot build the game for the web"
 }
 
-# The page, what it loads, and a word on how to play it (it does not start from a file on disk).
-bundle_files=(index.html index.js index.wasm index.data README.txt)
+bundle_files=(index.html index.js index.wasm)
+
+# Each file beside its brotli and gzip copies, for hosts that serve a file's compressed copy
+# when the browser accepts it (scripts/serve_web.py does so too), then a word on how to play it
+# (the page does not start from a file on disk).
+compressed_files()
+{
+    local file
+    for file in "${bundle_files[@]}"; do echo "$file" "$file.br" "$file.gz"; done
+    echo README.txt
+}
 
 make_zip()
 {
@@ -101,35 +155,38 @@ make_zip()
     cp "$root/platform/web/README.txt" "$build/README.txt"
     for file in "${bundle_files[@]}"; do
         [ -f "$build/$file" ] || die "build-web/$file is missing"
+        # No name or time in the copies: the same bytes from every build of the same files.
+        brotli -q 11 -n -f -c "$build/$file" >"$build/$file.br"
+        gzip -9 -n -c "$build/$file" >"$build/$file.gz"
     done
+    local zipped
+    read -r -a zipped <<<"$(compressed_files | tr '\n' ' ')"
     rm -f "$build/zephlit-web.zip"
     # A release (scripts/release.sh) gives every entry the same mode and time, whoever builds it.
-    # emscripten names the picture's package with a random id (a cache key, unused here): the
-    # release names it after the package's contents instead.
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-        local id
-        id=$(sha256sum "$build/index.data" | sed 's/^\(.\{8\}\)\(.\{4\}\)\(.\{4\}\)\(.\{4\}\)\(.\{12\}\).*/\1-\2-\3-\4-\5/')
-        sed -i -E "s/\"package_uuid\":\"[0-9a-f-]{36}\"/\"package_uuid\":\"$id\"/" "$build/index.js"
-        (cd "$build" && chmod 644 "${bundle_files[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${bundle_files[@]}")
+        (cd "$build" && chmod 644 "${zipped[@]}" && touch --date="@$SOURCE_DATE_EPOCH" "${zipped[@]}")
     fi
-    (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${bundle_files[@]}")
+    (cd "$build" && cmake -E tar cf zephlit-web.zip --format=zip "${zipped[@]}")
 }
 
 main()
 {
-    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev
+    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev brotli
+    # npm for the Closure compiler: Debian's, unless a node of another make brought its own.
+    command -v npm >/dev/null || bash "$root/scripts/install-packages.sh" web npm
     mkdir -p "$deps/build" "$build"
     # The same source trees as the desktop build, fetched once for both libraries.
     raylib_built && giflib_built || bash "$root/scripts/sources.sh" raylib giflib
     build_raylib
     build_giflib
+    install_closure
     build_game
     make_zip
     say "built build-web/index.html and build-web/zephlit-web.zip"
     [ -n "$build_only" ] && return
 
     bash "$root/scripts/install-packages.sh" web python3
-    say "serving build-web/ on http://127.0.0.1:$port/, gzip-compressed as web hosts serve it (Ctrl+C stops)"
+    say "serving build-web/ on http://127.0.0.1:$port/, compressed as web hosts serve it (Ctrl+C stops)"
     exec /usr/bin/python3 "$root/scripts/serve_web.py" "$build" "$port"
 }
 

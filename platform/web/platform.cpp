@@ -61,7 +61,7 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
             Module.zephlitFrameDue = (due === undefined || now > due + frameMs) ? now + frameMs : due + frameMs;
             resolve();
             setTimeout(() => {
-                if (Module.zephlitWaits === wait) Module.canvas.dispatchEvent(new CustomEvent("gameended"));
+                if (Module.zephlitWaits === wait) Module["canvas"].dispatchEvent(new CustomEvent("gameended"));
             }, 0);
         };
         requestAnimationFrame(onAnimationFrame);
@@ -73,8 +73,8 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
 // tests and the benchmark watch the game frame by frame through this event).
 // clang-format off
 EM_JS(void, CountPresentedFrame, (), {
-    Module.framesPresented = (Module.framesPresented || 0) + 1;
-    Module.canvas.dispatchEvent(new CustomEvent("framepresented", { detail: Module.framesPresented }));
+    Module["framesPresented"] = (Module["framesPresented"] || 0) + 1;
+    Module["canvas"].dispatchEvent(new CustomEvent("framepresented", { detail: Module["framesPresented"] }));
 });
 // clang-format on
 
@@ -96,7 +96,7 @@ EM_JS(void, OfferDownload, (const char *path), {
         link.remove();
         // The download has its own copy once it starts.
         setTimeout(() => URL.revokeObjectURL(url), 60000);
-        if (Module.onCaptureSaved) Module.onCaptureSaved(baseName);
+        if (Module["onCaptureSaved"]) Module["onCaptureSaved"](baseName);
     }, 0);
 });
 // clang-format on
@@ -239,17 +239,20 @@ EM_JS(void, QueuePngEncode, (const char *path, const char *partPath, const unsig
                     "    }\n" +
                     "};\n";
                 worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+                // The messages' fields are named in quotes on this side: the worker's own code is a
+                // text, which the compiler that shortens the page's names leaves as it is.
                 worker.onmessage = event => {
-                    const w = waiting.get(event.data.id);
-                    waiting.delete(event.data.id);
-                    if (event.data.png)
+                    const message = event.data;
+                    const w = waiting.get(message["id"]);
+                    waiting.delete(message["id"]);
+                    if (message["png"])
                     {
-                        w.resolve(event.data.png);
+                        w.resolve(message["png"]);
                         return;
                     }
                     // This browser's workers cannot encode: the page does from now on.
                     worker = null;
-                    w.reject(new Error(event.data.failure));
+                    w.reject(new Error(message["failure"]));
                 };
                 worker.onerror = event => {
                     event.preventDefault();
@@ -266,7 +269,7 @@ EM_JS(void, QueuePngEncode, (const char *path, const char *partPath, const unsig
             return new Promise((resolve, reject) => {
                 const id = nextId++;
                 waiting.set(id, { resolve: resolve, reject: reject });
-                worker.postMessage({ id: id, frame: frame, width: width, height: height }, [frame.buffer]);
+                worker.postMessage({ "id": id, "frame": frame, "width": width, "height": height }, [frame.buffer]);
             });
         };
     }

@@ -10,12 +10,45 @@ list(APPEND CMAKE_PREFIX_PATH "${CMAKE_CURRENT_SOURCE_DIR}/.deps/prefix-web")
 # The header that adds the GLFW 3.3 calls emscripten's GLFW 3.2 lacks, ahead of emscripten's own.
 set(ZEPHLIT_WEB_INCLUDE "${ZEPHLIT_WEB_DIR}/include")
 
+# Built for size, as raylib and giflib are (scripts/web.sh): every byte is waited for on a slow
+# link. Link-time optimisation across the game and the libraries drops what nothing calls.
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
+# The Closure compiler (scripts/web.sh installs it) shortens the page's JavaScript, emscripten's
+# and the platform layer's: names the page, the tests and the encoder's worker use from outside
+# are written in quotes there (Module["framesPresented"]), which it keeps. emcc finds it by the
+# environment, which the link is run in.
+set(ZEPHLIT_CLOSURE_COMPILER "" CACHE FILEPATH "The Closure compiler emcc runs at the link")
+if(ZEPHLIT_CLOSURE_COMPILER)
+    set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${ZEPHLIT_CLOSURE_COMPILER})
+    add_link_options(--closure 1)
+endif()
+
 # What every page of ours links with: emscripten's GLFW, the picture in the page's file system,
 # the project's own page around the canvas.
 set(ZEPHLIT_WEB_PAGE_OPTIONS
     -sUSE_GLFW=3
     -sALLOW_MEMORY_GROWTH=1
-    --preload-file "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"
+    # The picture inside the code: one file fewer to wait for, and no package loader.
+    --embed-file "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png@Assets/birddrawing.png"
+    # emscripten's small allocator: the game allocates little and rarely.
+    -sMALLOC=emmalloc
+    # Size: errno left as the C library sets it, no name lookup for it; text decoded by the
+    # browser's TextDecoder alone; 64-bit integers passed as BigInt rather than split in two.
+    -sSUPPORT_ERRNO=0
+    -sTEXTDECODER=2
+    -sWASM_BIGINT=1
+    # Size: no GL error tracking nor pooled temporary buffers (raylib never asks for either), no
+    # workaround for an old Safari's context creation, and no deferring of fullscreen or pointer
+    # lock requests to a later input event (the page makes its own fullscreen requests).
+    -sGL_TRACK_ERRORS=0
+    -sGL_POOL_TEMP_BUFFERS=0
+    -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0
+    -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+    # No WebGL extension turned on at the context's creation: the page offers the game none
+    # (shell.html), as its 2D drawing needs none, and start-up saves the time.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
     -sMINIFY_HTML=0
@@ -34,8 +67,8 @@ set(ZEPHLIT_WEB_GAME_OPTIONS
     # would hang the page, which the browser walk-through would show.
     -sASYNCIFY_IGNORE_INDIRECT=1)
 
-# Builds `target` as the page index.html with index.js, index.wasm and index.data beside it, in
-# the target's build folder.
+# Builds `target` as the page index.html with index.js and index.wasm beside it, in the target's
+# build folder.
 function(zephlit_web_page target)
     target_link_options(${target} PRIVATE ${ZEPHLIT_WEB_PAGE_OPTIONS})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")

@@ -81,7 +81,8 @@ check "the tarball holds Zephlit/ with its launcher, the game, its picture and t
 check "the Windows zip holds Zephlit/ with the exe, its picture and its text" \
     "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
     "$(unzip -Z1 "$dist/$winzip" | listing)"
-check "the web zip holds the page, its three files and its text" "index.html index.js index.wasm index.data README.txt" \
+check "the web zip holds the page and its two files, each with its brotli and gzip copies, and its text" \
+    "index.html index.html.br index.html.gz index.js index.js.br index.js.gz index.wasm index.wasm.br index.wasm.gz README.txt" \
     "$(unzip -Z1 "$dist/$webzip" | listing)"
 check "every tar entry is root's, at the last commit's time" "0/0 $(git -C "$root" log -1 --format=%ct)" \
     "$(tar --numeric-owner --full-time -tvzf "$dist/$tarball" | awk '{ print $2, $4 " " $5 }' | sort -u |

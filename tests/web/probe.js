@@ -85,5 +85,43 @@ window.zephlitProbe = (() => {
                 for (let x = x0; x < x0 + w; x++) out.push(...rgb(f, x, y));
             return out;
         },
+        // Frame n against the page's own screenshot of the canvas's area (a PNG's data URL) with
+        // the canvas's top left at one of `origins` in it (a canvas placed between page pixels
+        // is shown from the one the browser rounds to): the pixels that differ and the first of
+        // them, at the origin that fits best, and the screenshot's pixel at `at` from that
+        // origin (outside the canvas, for its focus ring).
+        shown: async (n, url, origins, at) => {
+            const f = frames.get(n);
+            const picture = new Image();
+            picture.src = url;
+            await picture.decode();
+            const page = document.createElement("canvas");
+            page.width = picture.width;
+            page.height = picture.height;
+            const context = page.getContext("2d", { willReadFrequently: true });
+            context.drawImage(picture, 0, 0);
+            const shot = context.getImageData(0, 0, page.width, page.height).data;
+            const seen = (x, y) => {
+                const i = (y * page.width + x) * 4;
+                return [shot[i], shot[i + 1], shot[i + 2]];
+            };
+            let best = null;
+            for (const [left, top] of origins)
+            {
+                let differ = 0, first = null;
+                for (let y = 0; y < f.height; y++)
+                    for (let x = 0; x < f.width; x++)
+                    {
+                        const a = seen(x + left, y + top), b = rgb(f, x, y);
+                        if (a.every((v, k) => Math.abs(v - b[k]) <= 2)) continue;
+                        differ++;
+                        if (!first) first = { x: x, y: y, shown: a, drawn: b };
+                    }
+                if (!best || differ < best.differ)
+                    best = { differ: differ, first: first, origin: [left, top], size: [page.width, page.height],
+                             at: seen(left + at[0], top + at[1]) };
+            }
+            return best;
+        },
     };
 })();

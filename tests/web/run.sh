@@ -4,7 +4,8 @@
 # firefox-esr, on an Xvfb of its own), side by side, with real page input.
 #   bash tests/web/run.sh [SCREENSHOT_DIR]    SCREENSHOT_DIR: also save browser.png there (Chromium)
 # Installs Chromium, Firefox ESR, Xvfb, python3 and Pillow with apt-get (test tools; the run command
-# never needs them). Each browser's checks are printed in turn; the last lines are
+# never needs them). Meanwhile it checks the server's answers (serve_test.py). The server's and
+# each browser's checks are printed in turn; the last lines are "web server: N passed, N failed",
 # "web chromium: N passed, N failed" and "web firefox: N passed, N failed"; the status is
 # non-zero on any failure.
 set -uo pipefail
@@ -16,7 +17,7 @@ browsers=(chromium firefox)
 fail()
 {
     printf 'web: error: %s\n' "$*" >&2
-    for browser in "${browsers[@]}"; do echo "web $browser: 0 passed, 1 failed"; done
+    for part in server "${browsers[@]}"; do echo "web $part: 0 passed, 1 failed"; done
     exit 1
 }
 
@@ -47,8 +48,11 @@ done
 trap 'kill "${pids[@]}" 2>/dev/null; wait; rm -rf "$logs"; exit 1' TERM INT
 
 status=0
+# The server itself, meanwhile: what it sends for each encoding asked for.
+/usr/bin/python3 "$here/serve_test.py" "$root/build-web" >"$logs/server.log" 2>&1 || status=1
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for browser in "${browsers[@]}"; do grep -v '^web [a-z]*: [0-9]* passed' "$logs/$browser.log"; done
+for log in server "${browsers[@]}"; do grep -v '^web [a-z]*: [0-9]* passed' "$logs/$log.log"; done
+grep '^web server: [0-9]* passed' "$logs/server.log" || echo "web server: 0 passed, 1 failed"
 for browser in "${browsers[@]}"; do
     grep '^web [a-z]*: [0-9]* passed' "$logs/$browser.log" || echo "web $browser: 0 passed, 1 failed"
 done

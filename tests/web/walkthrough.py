@@ -32,6 +32,7 @@ import bidi
 import cdp
 import embedded
 import fullscreen
+import shown
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -202,14 +203,14 @@ def check_menu_arrives(checks, game, picture):
 
 
 def check_loading(checks, game):
-    """The code and the picture are asked for by the page itself, beside the script, and come
-    compressed, as a player on a slow link needs them."""
+    """The code (the picture inside it) is asked for by the page itself, beside the script, and
+    comes compressed, as a player on a slow link needs it."""
     loads = game.page.evaluate("Object.fromEntries(performance.getEntriesByType('resource').map(r =>"
                                " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize]]))")
-    checks.equal("page: index.wasm and index.data start loading with the page (preloaded, not asked for by the script)",
-                 [loads.get(name, [None])[0] for name in ("index.wasm", "index.data")], ["link", "link"])
+    checks.equal("page: index.wasm starts loading with the page (preloaded, not asked for by the script)",
+                 loads.get("index.wasm", [None])[0], "link")
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
-    checks.equal("page: index.js and index.wasm come gzip-compressed", packed, ["index.js", "index.wasm"])
+    checks.equal("page: index.js and index.wasm come compressed", packed, ["index.js", "index.wasm"])
 
 
 def check_hidden_tab(checks, game):
@@ -277,6 +278,8 @@ def check_play_and_pause(checks, game, downloads=None):
     box = game.bird(n)
     checks.equal("play: the bird stays on the floor, a 40-pixel square from x 20",
                  box and [box["left"], box["top"], box["right"], box["bottom"]], [20, FLOOR_TOP, 59, 899])
+    # The bird's bottom rows are the canvas's: the page draws nothing over them, nor over any edge.
+    shown.check_nothing_over_game(checks, game, "play, the bird on the floor")
 
     # A jump climbs for 30 frames: the first frames after the press show the bird higher and higher.
     pressed_at = time.monotonic()
