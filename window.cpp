@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include "capture.h"
+#include "gamepad.h"
 #include "platform.h"
 
 #include <raylib.h>
@@ -42,6 +43,7 @@ void EndFrame()
 {
     CaptureDrawnFrame();
     EndDrawing();
+    PlayPadsAsKeysAndPointer();
     FramePresented();
 }
 
