@@ -1,8 +1,8 @@
 #include "gamepad.h"
 
+#include "given_input.h"
 #include "gui.h"
 
-#include <GLFW/glfw3.h>
 #include <raylib.h>
 
 #include <vector>
@@ -36,53 +36,7 @@ struct PadPresses
 
 static PadHeld held[padSlots];
 
-// NOTE: raylib 6.0 has no call that gives it a key press or a click from outside; its
-// automation events write its state directly but log every event. The pads' input goes
-// through raylib's own handlers for the window's key, button and cursor events instead, the
-// way the windowing system's own events reach it (the key handler is the capture keys', which
-// passes every other key on to raylib's).
-static GLFWwindow *window = nullptr;
-static GLFWkeyfun keyHandler = nullptr;
-static GLFWmousebuttonfun buttonHandler = nullptr;
-static GLFWcursorposfun cursorHandler = nullptr;
-
-// What the pads gave in the last frame, let go of after this poll.
-static std::vector<int> keysGiven;
-static bool clickGiven = false;
 static std::vector<Rectangle> buttons;
-
-static bool FindHandlers()
-{
-    if (window != nullptr) return true;
-    window = glfwGetCurrentContext();
-    if (window == nullptr) return false;
-    // Each setter returns the handler it replaces; the same one goes straight back.
-    keyHandler = glfwSetKeyCallback(window, nullptr);
-    glfwSetKeyCallback(window, keyHandler);
-    buttonHandler = glfwSetMouseButtonCallback(window, nullptr);
-    glfwSetMouseButtonCallback(window, buttonHandler);
-    cursorHandler = glfwSetCursorPosCallback(window, nullptr);
-    glfwSetCursorPosCallback(window, cursorHandler);
-    return true;
-}
-
-static void GiveKey(int key)
-{
-    if (keyHandler != nullptr) keyHandler(window, key, 0, GLFW_PRESS, 0);
-    keysGiven.push_back(key);
-}
-
-static void Click()
-{
-    if (buttonHandler != nullptr) buttonHandler(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    clickGiven = true;
-}
-
-static void PointAt(const Rectangle &button)
-{
-    if (cursorHandler == nullptr) return;
-    cursorHandler(window, button.x + button.width / 2, button.y + button.height / 2);
-}
 
 // The presses since the last poll, of every pad there is. A pad that is gone holds nothing.
 static PadPresses ReadPads()
@@ -136,28 +90,18 @@ static void PlayOnButtons(const PadPresses &presses)
     if (presses.down) to = at < 0 ? 0 : (at + 1) % count;
     if (presses.confirm && to < 0) to = 0;
     if (to != at)
-        PointAt(buttons[to]);
+        GivePointer(buttons[to].x + buttons[to].width / 2, buttons[to].y + buttons[to].height / 2);
     else if (presses.confirm)
-        Click();
+        GiveClick();
 }
 
 void PlayPadsAsKeysAndPointer()
 {
-    if (!FindHandlers()) return;
-
-    // Last frame's key presses and click end now, after the frame that saw them.
-    for (int key : keysGiven)
-        if (keyHandler != nullptr) keyHandler(window, key, 0, GLFW_RELEASE, 0);
-    keysGiven.clear();
-    if (clickGiven && buttonHandler != nullptr)
-        buttonHandler(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-    clickGiven = false;
-
     TakeShownButtons(buttons);
     PadPresses presses = ReadPads();
     if (!buttons.empty())
         PlayOnButtons(presses);
     else if (presses.up || presses.confirm)
-        GiveKey(KEY_UP);
-    if (presses.back) GiveKey(KEY_ESCAPE);
+        GiveKeyPress(KEY_UP);
+    if (presses.back) GiveKeyPress(KEY_ESCAPE);
 }

@@ -2,6 +2,7 @@
 
 #include "capture.h"
 #include "gamepad.h"
+#include "given_input.h"
 #include "platform.h"
 
 #include <raylib.h>
@@ -43,6 +44,7 @@ void EndFrame()
 {
     CaptureDrawnFrame();
     EndDrawing();
+    EndGivenPresses();
     PlayPadsAsKeysAndPointer();
     FramePresented();
 }
