@@ -31,6 +31,7 @@ import bidi
 import cdp
 import embedded
 import fullscreen
+import gamepad
 import touch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -480,6 +481,7 @@ def main():
         embedded.check_embedded(checks, page, host_url)
         if args.browser == "chromium":
             touch.check_touch(checks, browser, url, probe_source([]))
+            gamepad.check_gamepad(checks, browser, url, probe_source([]))
 
         lines = page.console_lines()
         checks.check("console: raylib's INFO lines",
