@@ -1,8 +1,10 @@
-"""The game played with a gamepad in the browser. Chromium has no test-only gamepad service, so a
-stand-in pad with the browser's standard mapping takes the place of navigator.getGamepads() and
-announces itself with a "gamepadconnected" event, installed before the page's own scripts; the
-game reads it through raylib's own gamepad calls. Part of the browser walk-through, Chromium
-only; a whole round (menu, play, jump, pause, resume, quit) by pad alone."""
+"""The game played with a gamepad in the browser, a whole round (menu, play, jump, pause, resume,
+quit) by pad alone, read by the game through raylib's own gamepad calls. Firefox has a test-only
+gamepad service (navigator.requestGamepadServiceTest), which a Firefox of its own here turns on
+(its preferences lower the browser's guard, so never in the walk-through's main Firefox).
+Chromium has none: a stand-in pad with the browser's standard mapping takes the place of
+navigator.getGamepads() and announces itself with a "gamepadconnected" event, installed before
+the page's own scripts. Part of the browser walk-through."""
 
 import time
 
@@ -44,15 +46,46 @@ STAND_IN = """
 """
 
 
+# Firefox's own service behind the same calls. Its pad shows itself to the page at its first
+# button press, as a real one does.
+SERVICE = """(async () => {
+    const service = navigator.requestGamepadServiceTest();
+    let index = null;
+    window.zephlitPad = {
+        plug: async () => { index = await service.addGamepad("Stand-in pad", "standard", "", 17, 4, 0, 0, 0); },
+        unplug: async () => { await service.removeGamepad(index); },
+        button: async (i, down) => { await service.newButtonEvent(index, i, down, down); },
+        axis: async (i, value) => { await service.newAxisMoveEvent(index, i, value); },
+    };
+    return true;
+})()"""
+
+# What Firefox's gamepad service needs, for a Firefox of its own with a throw-away profile.
+FIREFOX_PREFS = {
+    "dom.gamepad.test.enabled": True,
+    "security.turn_off_all_security_so_that_viruses_can_take_over_this_computer": True,
+}
+FIREFOX_ENV = {"MOZ_DISABLE_NONLOCAL_CONNECTIONS": "1"}
+
+
 class PadPage:
     def __init__(self, browser, probe, url):
+        self.browser = browser
         self.page = browser.new_page()
-        self.page.add_script_before_page(STAND_IN)
+        if browser.name == "chromium":
+            self.page.add_script_before_page(STAND_IN)
         self.page.add_script_before_page(probe)
         self.page.navigate(url)
 
+    def ready(self):
+        """The page is there with its pad calls."""
+        if not self.page.wait_for("document.title === 'Zephlit Main Menu'", 30):
+            return False
+        return self.browser.name == "chromium" or self.page.evaluate(SERVICE)
+
     def close(self):
-        self.page.browser.send("Target.closeTarget", {"targetId": self.page.target_id})
+        if self.browser.name == "chromium":
+            self.page.browser.send("Target.closeTarget", {"targetId": self.page.target_id})
 
     def press(self, button):
         self.page.evaluate("zephlitPad.button(%d, true)" % button)
@@ -87,7 +120,7 @@ def check_gamepad(checks, browser, url, probe):
     pad = PadPage(browser, probe, url)
     page = pad.page
     try:
-        if not checks.check("gamepad: the menu comes", page.wait_for("document.title === 'Zephlit Main Menu'", 30)):
+        if not checks.check("gamepad: the menu comes, with the pad's calls", pad.ready()):
             return
         page.evaluate("zephlitPad.plug()")
         pad.press(DPAD_DOWN)

@@ -482,6 +482,12 @@ def main():
         if args.browser == "chromium":
             touch.check_touch(checks, browser, url, probe_source([]))
             gamepad.check_gamepad(checks, browser, url, probe_source([]))
+        else:
+            with_pads = bidi.Browser(browser.display, downloads, prefs=gamepad.FIREFOX_PREFS, env=gamepad.FIREFOX_ENV)
+            try:
+                gamepad.check_gamepad(checks, with_pads, url, probe_source([]))
+            finally:
+                with_pads.close()
 
         lines = page.console_lines()
         checks.check("console: raylib's INFO lines",
