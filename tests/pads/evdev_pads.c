@@ -20,6 +20,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ struct Watcher
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int on = 0;
-static char folder[64];
+static char folder[512];
 static struct Pad pads[TEST_PAD_SLOTS];
 static struct Opened opened[MAX_OPENED];
 static struct Watcher watchers[MAX_WATCHERS];
@@ -69,6 +70,8 @@ static int (*realInotifyRmWatch)(int, int);
 static ssize_t (*realRead)(int, void *, size_t);
 static int (*realIoctl)(int, unsigned long, ...);
 static int (*realClose)(int);
+static int (*realStat)(const char *, struct stat *);
+static int (*realStat64)(const char *, struct stat64 *);
 
 static void FindReal(void)
 {
@@ -81,11 +84,16 @@ static void FindReal(void)
     realInotifyRmWatch = dlsym(RTLD_NEXT, "inotify_rm_watch");
     realIoctl = dlsym(RTLD_NEXT, "ioctl");
     realClose = dlsym(RTLD_NEXT, "close");
+    realStat = dlsym(RTLD_NEXT, "stat");
+    realStat64 = dlsym(RTLD_NEXT, "stat64");
     realRead = dlsym(RTLD_NEXT, "read");
 }
 
+static void MakeFolder(void);
+
 static void PadPath(int slot, char *path, size_t size)
 {
+    MakeFolder();
     snprintf(path, size, "%s/event%d", folder, slot);
 }
 
@@ -141,16 +149,28 @@ static void StartControl(void)
     pthread_detach(thread);
 }
 
+// The scratch folder, made when first needed (with the lock held): of the many processes that
+// may start with the stand-in preloaded, only those that look at /dev/input get one.
+// Fed through a FIFO, it is FIFO.dev beside it, which goes with the test's scratch folder even
+// when a process is killed.
+static void MakeFolder(void)
+{
+    if (folder[0] != 0) return;
+    if (controlPath != NULL)
+    {
+        snprintf(folder, sizeof folder, "%s.dev", controlPath);
+        if (mkdir(folder, 0755) != 0 && errno != EEXIST) fprintf(stderr, "evdev_pads: cannot make %s\n", folder);
+        return;
+    }
+    strcpy(folder, "/tmp/zephlit-pads-XXXXXX");
+    if (mkdtemp(folder) == NULL) fprintf(stderr, "evdev_pads: cannot make %s\n", folder);
+}
+
 void TestPadsOn(void)
 {
     pthread_mutex_lock(&lock);
     FindReal();
-    if (!on)
-    {
-        strcpy(folder, "/tmp/zephlit-pads-XXXXXX");
-        if (mkdtemp(folder) == NULL) fprintf(stderr, "evdev_pads: cannot make %s\n", folder);
-        on = 1;
-    }
+    on = 1;
     pthread_mutex_unlock(&lock);
 }
 
@@ -164,7 +184,7 @@ void TestPadPlug(int slot, int version)
         memset(pad, 0, sizeof *pad);
         pad->plugged = 1;
         pad->version = version;
-        char path[128];
+        char path[sizeof folder + 16];
         PadPath(slot, path, sizeof path);
         int fd = realOpen(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) realClose(fd);
@@ -180,7 +200,7 @@ void TestPadUnplug(int slot)
     if (pads[slot].plugged)
     {
         pads[slot].plugged = 0;
-        char path[128];
+        char path[sizeof folder + 16];
         PadPath(slot, path, sizeof path);
         unlink(path);
         for (int i = 0; i < MAX_OPENED; i++)
@@ -264,10 +284,11 @@ __attribute__((constructor)) static void StartFromEnvironment(void)
 
 __attribute__((destructor)) static void RemoveFolder(void)
 {
-    if (!on) return;
+    // Beside a FIFO the folder is the test's, and other processes may still use it.
+    if (folder[0] == 0 || controlPath != NULL) return;
     for (int slot = 0; slot < TEST_PAD_SLOTS; slot++)
     {
-        char path[128];
+        char path[sizeof folder + 16];
         PadPath(slot, path, sizeof path);
         unlink(path);
     }
@@ -363,6 +384,7 @@ DIR *opendir(const char *path)
     {
         pthread_mutex_lock(&lock);
         StartControl();
+        MakeFolder();
         pthread_mutex_unlock(&lock);
         return realOpendir(folder);
     }
@@ -573,4 +595,38 @@ int close(int fd)
         pthread_mutex_unlock(&lock);
     }
     return realClose(fd);
+}
+
+// A pad's node is a character device of the kernel's evdev major (13), minors from 64, as the
+// kernel numbers /dev/input/eventN: SDL (wine's gamepad bus) tells devices apart by it.
+static int StatPad(const char *path, struct stat *info)
+{
+    int slot = SlotOf(path);
+    pthread_mutex_lock(&lock);
+    int plugged = slot >= 0 && pads[slot].plugged;
+    pthread_mutex_unlock(&lock);
+    if (!plugged)
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    memset(info, 0, sizeof *info);
+    info->st_mode = S_IFCHR | 0660;
+    info->st_rdev = makedev(13, 64 + slot);
+    info->st_nlink = 1;
+    return 0;
+}
+
+int stat(const char *path, struct stat *info)
+{
+    FindReal();
+    if (on && SlotOf(path) != -2) return StatPad(path, info);
+    return realStat(path, info);
+}
+
+int stat64(const char *path, struct stat64 *info)
+{
+    FindReal();
+    if (on && SlotOf(path) != -2) return StatPad(path, (struct stat *)info);
+    return realStat64(path, info);
 }

@@ -4,7 +4,7 @@
 # through xdotool and watched only from outside (the window through the X server, the exit
 # status, raylib's log). First the zip's contents and the exe's imports and resources, then the
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), then
-# the menu without its picture.
+# the menu without its picture, then a whole round by a stand-in gamepad.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -18,6 +18,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 shots=${1:-$root/build-windows/screenshots}
 zip=${ZEPHLIT_ZIP:-$root/build-windows/zephlit-windows.zip}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
+# The tests' stand-in gamepad (tests/pads/evdev_pads.h), from the Linux build with the tests.
+PADS=${PADS:-$root/build/tests/pads/libzephlit_evdev_pads.so}
 host=x86_64-w64-mingw32
 
 # The system DLLs a bare Windows has; anything else would have to ship beside the exe.
@@ -152,6 +154,17 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     check "Exit Game without the picture ends with status 0" "0" "$status"
 else
     fail "no menu without the picture"
+fi
+
+# --- By gamepad alone ----------------------------------------------------------------------
+# The stand-in pad is preloaded into every process of a fresh wine session, so that wine's gamepad
+# bus starts with it.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+if [ -f "$PADS" ]; then
+    walk_gamepad
+else
+    fail "no $PADS: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 fi
 
 echo "screenshots in $shots"
