@@ -10,7 +10,7 @@
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
 # tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
-# xdotool, xprop, ImageMagick and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
+# xdotool, xprop, ImageMagick, SDL 2 and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
 # this run only and goes with it.
 set -uo pipefail
 
@@ -24,7 +24,8 @@ host=x86_64-w64-mingw32
 
 # The system DLLs a bare Windows has; anything else would have to ship beside the exe.
 SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
-TEST_PACKAGES=(wine wine64 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64)
+# libsdl2-2.0-0: wine's gamepad bus finds pads through SDL (only recommended by wine).
+TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
