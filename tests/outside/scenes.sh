@@ -307,9 +307,13 @@ walk_gamepad()
     # Held open for reading and writing, so that neither end waits for the other.
     exec 7<>"$fifo"
     pad "plug 0"
+    # A game built with AddressSanitizer wants its runtime first; the stand-in comes first here.
+    local asan=${ASAN_OPTIONS-}
     export LD_PRELOAD=$PADS ZEPHLIT_TEST_PADS=$fifo SDL_JOYSTICK_DISABLE_UDEV=1
+    export ASAN_OPTIONS=${asan:+$asan:}verify_asan_link_order=0
     start_game
     unset LD_PRELOAD ZEPHLIT_TEST_PADS SDL_JOYSTICK_DISABLE_UDEV
+    if [ -n "$asan" ]; then export ASAN_OPTIONS=$asan; else unset ASAN_OPTIONS; fi
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "gamepad: no menu"; return; }
     # The real pointer away from the buttons: the pad steps on from the button under it.
     point_at 300 300
