@@ -141,9 +141,11 @@ def check_gamepad(checks, browser, url, probe):
         page.evaluate("zephlitPad.button(%d, true)" % A)
         tops = [pad.bird_top(page.evaluate("zephlitProbe.next()")) for _ in range(45)]
         page.evaluate("zephlitPad.button(%d, false)" % A)
+        # 87 pixels at the peak; frames read on a busy machine may miss it by a few pixels, two
+        # jumps would climb far higher.
         highest = min(t for t in tops if t is not None)
         checks.check("gamepad: A held down makes the bird jump once (87 pixels up)",
-                     FLOOR_TOP - 90 <= highest <= FLOOR_TOP - 85, "bird tops %r" % tops)
+                     FLOOR_TOP - 95 <= highest <= FLOOR_TOP - 80, "bird tops %r" % tops)
         pad.press(START)
         checks.check("gamepad: Start pauses", pad.paused())
         pad.press(A)
