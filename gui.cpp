@@ -2,6 +2,8 @@
 
 // Pointer position read by the latest Update of any button; all buttons share it.
 static Vector2 mousePoint;
+// The buttons updated since TakeShownButtons last took them.
+static std::vector<Rectangle> shown;
 
 static const int labelSize = 20;
 static const float outlineThickness = 6.0f;
@@ -29,6 +31,7 @@ void GUI::Update()
 {
     mousePoint = GetMousePosition();
     isChecked = PointOnRectangle(mousePoint, rect);
+    shown.push_back(rect);
 }
 
 void GUI::Draw()
@@ -43,4 +46,11 @@ void GUI::Draw()
 bool GUI::GetChecked()
 {
     return isChecked;
+}
+
+void TakeShownButtons(std::vector<Rectangle> &into)
+{
+    // Swapped rather than copied: both lists keep their room, and no frame allocates.
+    into.swap(shown);
+    shown.clear();
 }

@@ -3,6 +3,7 @@
 #include <raylib.h>
 
 #include <string>
+#include <vector>
 
 // A push button with a centred label. It only reports whether the pointer is over it; its owner
 // combines that with the mouse button.
@@ -23,3 +24,8 @@ private:
     bool isChecked = false;
     Rectangle rect;
 };
+
+// The buttons that have read the pointer since the last call, in the order their owner updated
+// them: the buttons of the screen just drawn. `into` gets them and the list starts afresh. The
+// input edge (gamepad.cpp) moves the pointer between them for devices that have no pointer.
+void TakeShownButtons(std::vector<Rectangle> &into);

@@ -1,6 +1,8 @@
 #include "window.h"
 
 #include "capture.h"
+#include "gamepad.h"
+#include "given_input.h"
 #include "platform.h"
 
 #include <raylib.h>
@@ -42,6 +44,8 @@ void EndFrame()
 {
     CaptureDrawnFrame();
     EndDrawing();
+    EndGivenPresses();
+    PlayPadsAsKeysAndPointer();
     FramePresented();
 }
 

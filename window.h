@@ -13,7 +13,7 @@ void ResizeWindow(int width, int height);
 
 // Ends the frame the way EndDrawing did in the raylib the game was made for: the capture keys
 // act on the drawn frame (raylib 6.0 lost the GIF recording), then EndDrawing presents, waits
-// and polls, and the platform gets its turn.
+// and polls, the gamepads' input becomes keys and pointer input, and the platform gets its turn.
 void EndFrame();
 
 // Closes the window, first finishing any capture still being written.

@@ -5,6 +5,8 @@
 #include "../../platform.h"
 
 #include "../../capture_files.h"
+#include "../../config.h"
+#include "../../given_input.h"
 
 #include <emscripten.h>
 #include <raylib.h>
@@ -326,6 +328,106 @@ static void KeepPointerOnWholePixels()
     if (pixel.x != pointer.x || pixel.y != pointer.y) SetMousePosition((int)pixel.x, (int)pixel.y);
 }
 
+// ---- Touch ---------------------------------------------------------------------------------
+// The page (shell.html) keeps the canvas's touches away from raylib and emscripten's GLFW, which
+// round them to whole CSS pixels, leave the pointer (and a button's outline) where the last
+// finger was, and make a second finger the right mouse button. It queues them instead, in canvas
+// pixels with their fractions, and the game takes one position per frame from here.
+//
+// A tap is a left click at the finger and the Up key at once, each held across one frame: the
+// menu and the score board read the click, play and the pause screen read Up, and no screen
+// needs to know where either came from. While a finger rests the pointer follows it; once the
+// last one is lifted the pointer leaves the canvas, so no outline stays behind.
+//
+// The page's "Pause" control (touch devices only, outside the game's picture) gives ESC; on the
+// pause screen it reads "Quit". The page learns which from here: play is running, paused or
+// neither, followed from the keys the next frame's Update is about to see, by the same rule
+// the play scene keeps.
+
+// Takes the oldest tap not taken yet (1, its position in `tap`), and where the latest finger
+// still down is (`fingers` of them, at `finger`); the presses of the page's control since the
+// last call go to `escapes`. Returns 0 when no tap waits.
+// clang-format off
+EM_JS(int, TakeTouch, (float *tap, float *finger, int *fingers, int *escapes), {
+    const touch = Module['zephlitTouch'];
+    if (!touch) return 0;
+    HEAP32[fingers >> 2] = touch['fingers'];
+    HEAPF32[finger >> 2] = touch['x'];
+    HEAPF32[(finger >> 2) + 1] = touch['y'];
+    HEAP32[escapes >> 2] = touch['escapes'];
+    touch['escapes'] = 0;
+    const next = touch['taps'].shift();
+    if (!next) return 0;
+    HEAPF32[tap >> 2] = next[0];
+    HEAPF32[(tap >> 2) + 1] = next[1];
+    return 1;
+});
+// clang-format on
+
+// Tells the page what its play control should say: 0 none (not playing), 1 "Pause", 2 "Quit".
+// clang-format off
+EM_JS(void, ShowPlayControl, (int state), {
+    const show = Module['zephlitShowPlayControl'];
+    if (show) show(state);
+});
+// clang-format on
+
+enum class PlayControl : int
+{
+    none = 0,
+    pause = 1,
+    quit = 2,
+};
+
+static const float offCanvas = -1.0f;
+
+// The pointer was last put by a finger, so it leaves when the fingers do.
+static bool pointerByFinger = false;
+
+static void PlayTouchAsKeysAndPointer()
+{
+    float tap[2], finger[2];
+    int fingers = 0, escapes = 0;
+    if (TakeTouch(tap, finger, &fingers, &escapes))
+    {
+        GivePointer(tap[0], tap[1]);
+        GiveClick();
+        GiveKeyPress(KEY_UP);
+        pointerByFinger = true;
+    }
+    else if (fingers > 0)
+    {
+        GivePointer(finger[0], finger[1]);
+        pointerByFinger = true;
+    }
+    else if (pointerByFinger)
+    {
+        GivePointer(offCanvas, offCanvas);
+        pointerByFinger = false;
+    }
+    if (escapes > 0) GiveKeyPress(KEY_ESCAPE);
+}
+
+// Follows play and its pause screen from the keys the next Update sees: Up resumes before ESC
+// ends, as in the play scene.
+static void FollowPlayForTheControl()
+{
+    static PlayControl shown = PlayControl::none;
+    static PlayControl state = PlayControl::none;
+    SceneManager *manager = SceneManager::GetInstance();
+    if (manager->scene != Scene::game || manager->gameExit)
+        state = PlayControl::none;
+    else if (manager->lastSce != Scene::game || state == PlayControl::none)
+        state = PlayControl::pause; // entering play, which starts running
+    if (state == PlayControl::pause && IsKeyPressed(KEY_ESCAPE))
+        state = PlayControl::quit;
+    else if (state == PlayControl::quit && IsKeyPressed(KEY_UP))
+        state = PlayControl::pause;
+    if (state != shown) ShowPlayControl((int)state);
+    shown = state;
+}
+// ---- end of touch ---------------------------------------------------------------------------
+
 std::string CaptureFolder()
 {
     // The working directory of emscripten's in-memory file system; the files stay there for the
@@ -378,6 +480,8 @@ void FramePresented()
     }
     CountPresentedFrame();
     WaitForNextFrame(1000.0 / gameFrameRate);
+    PlayTouchAsKeysAndPointer();
+    FollowPlayForTheControl();
     KeepPointerOnWholePixels();
 }
 

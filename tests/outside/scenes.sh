@@ -314,3 +314,54 @@ walk_from_elsewhere()
         fail "no menu when started from another folder"
     fi
 }
+
+# --- Gamepad -------------------------------------------------------------------------------
+# A whole round by a stand-in pad alone (the tests' evdev stand-in, tests/pads/evdev_pads.h):
+# preloaded into the game's processes from PADS and fed through a FIFO. Under wine the pad
+# reaches the game through wine's own gamepad bus, whose SDL finds it under /dev/input (with
+# SDL_JOYSTICK_DISABLE_UDEV, as where no udev runs), and XInput.
+BTN_A=304 BTN_B=305 BTN_START=315 ABS_HAT0Y=17 # linux/input-event-codes.h
+pad() { echo "$*" >&7; }
+# Held across several frames, and let go for as long: a release and the next press within one
+# frame would be one long press to the game.
+press_button() { pad "key 0 $1 1"; sleep "$HOLD"; pad "key 0 $1 0"; sleep "$HOLD"; }
+press_down() { pad "abs 0 $ABS_HAT0Y 1"; sleep "$HOLD"; pad "abs 0 $ABS_HAT0Y 0"; sleep "$HOLD"; }
+paused() { [ "$(pixel 420 390)" == "76 63 47" ] && echo paused || echo playing; }
+rising() { [ "$(bird_top)" -lt 860 ] 2>/dev/null && echo rising || echo resting; }
+
+walk_gamepad()
+{
+    local fifo=$work/pad
+    mkfifo "$fifo"
+    # Held open for reading and writing, so that neither end waits for the other.
+    exec 7<>"$fifo"
+    pad "plug 0"
+    # A game built with AddressSanitizer wants its runtime first; the stand-in comes first here.
+    local asan=${ASAN_OPTIONS-}
+    export LD_PRELOAD=$PADS ZEPHLIT_TEST_PADS=$fifo SDL_JOYSTICK_DISABLE_UDEV=1
+    export ASAN_OPTIONS=${asan:+$asan:}verify_asan_link_order=0
+    start_game
+    unset LD_PRELOAD ZEPHLIT_TEST_PADS SDL_JOYSTICK_DISABLE_UDEV
+    if [ -n "$asan" ]; then export ASAN_OPTIONS=$asan; else unset ASAN_OPTIONS; fi
+    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "gamepad: no menu"; return; }
+    # The real pointer away from the buttons: the pad steps on from the button under it.
+    point_at 300 300
+    sleep 0.5
+    press_down
+    check "gamepad: d-pad down outlines Game Start" "yes" "$(settled 3 yes outline_at 602 270)"
+    press_button $BTN_A
+    check "gamepad: A starts play" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
+    check "gamepad: the bird comes to rest on the floor" "860" "$(settled 4 860 bird_top)"
+    press_button $BTN_A
+    check "gamepad: A makes the bird jump" "rising" "$(settled 2 rising rising)"
+    press_button $BTN_START
+    check "gamepad: Start pauses" "paused" "$(settled 2 paused paused)"
+    press_button $BTN_A
+    check "gamepad: A resumes" "playing" "$(settled 2 playing paused)"
+    press_button $BTN_B
+    check "gamepad: B pauses" "paused" "$(settled 2 paused paused)"
+    press_button $BTN_B
+    wait_exit "$EXIT_SECONDS"
+    check "gamepad: B on the pause screen ends the game with status 0" "0" "$status"
+    exec 7>&-
+}

@@ -120,15 +120,17 @@ class Browser(Replies):
 
     name = "firefox"
 
-    def __init__(self, display, downloads, executable="firefox-esr", window=(1400, 1200)):
+    def __init__(self, display, downloads, executable="firefox-esr", window=(1400, 1200), prefs=None, env=None):
+        """`prefs` and `env` add preferences and environment variables for this browser alone."""
         self.profile = tempfile.mkdtemp(prefix="zephlit-firefox-")
         self.downloads = downloads
-        prefs = dict(PREFERENCES)
+        self.display = display
+        prefs = dict(PREFERENCES, **(prefs or {}))
         prefs["browser.download.dir"] = downloads
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in prefs.items():
                 f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
-        env = dict(os.environ, DISPLAY=display, MOZ_HEADLESS="1")
+        env = dict(os.environ, DISPLAY=display, MOZ_HEADLESS="1", **(env or {}))
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             [executable, "--headless", "--no-remote", "--profile", self.profile,

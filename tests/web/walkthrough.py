@@ -32,7 +32,9 @@ import bidi
 import cdp
 import embedded
 import fullscreen
+import gamepad
 import shown
+import touch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -518,6 +520,15 @@ def main():
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
+        if args.browser == "chromium":
+            touch.check_touch(checks, browser, url, probe_source([]))
+            gamepad.check_gamepad(checks, browser, url, probe_source([]))
+        else:
+            with_pads = bidi.Browser(browser.display, downloads, prefs=gamepad.FIREFOX_PREFS, env=gamepad.FIREFOX_ENV)
+            try:
+                gamepad.check_gamepad(checks, with_pads, url, probe_source([]))
+            finally:
+                with_pads.close()
 
         lines = page.console_lines()
         checks.check("console: raylib's INFO lines",

@@ -6,13 +6,14 @@
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), the
 # game started from another folder by a player (nobody, in a wine prefix of their own) from a
 # folder they cannot write to, a recording through the session's end and through Ctrl+C and
-# Ctrl+Break, an ignored Ctrl+C, then the menu without its picture.
+# Ctrl+Break, an ignored Ctrl+C, then the menu without its picture, then a whole round by a
+# stand-in gamepad.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
 # tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
-# xdotool, xprop, ImageMagick and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
+# xdotool, xprop, ImageMagick, SDL 2 and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
 # this run only and goes with it.
 set -uo pipefail
 
@@ -20,11 +21,14 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 shots=${1:-$root/build-windows/screenshots}
 zip=${ZEPHLIT_ZIP:-$root/build-windows/zephlit-windows.zip}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
+# The tests' stand-in gamepad (tests/pads/evdev_pads.h), from the Linux build with the tests.
+PADS=${PADS:-$root/build/tests/pads/libzephlit_evdev_pads.so}
 host=x86_64-w64-mingw32
 
 # The system DLLs a bare Windows has; anything else would have to ship beside the exe.
 SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
-TEST_PACKAGES=(wine wine64 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64)
+# libsdl2-2.0-0: wine's gamepad bus finds pads through SDL (only recommended by wine).
+TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
@@ -280,6 +284,17 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     check "Exit Game without the picture ends with status 0" "0" "$status"
 else
     fail "no menu without the picture"
+fi
+
+# --- By gamepad alone ----------------------------------------------------------------------
+# The stand-in pad is preloaded into every process of a fresh wine session, so that wine's gamepad
+# bus starts with it.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+if [ -f "$PADS" ]; then
+    walk_gamepad
+else
+    fail "no $PADS: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 fi
 
 echo "screenshots in $shots"

@@ -1,0 +1,14 @@
+#pragma once
+
+// Input that the game's own input edges (gamepads, touch) hand to raylib as the windowing
+// system's events would reach it, so that the screens read it as keys and the mouse. Every
+// press given is let go again after the next poll: the frame between sees it pressed once.
+
+// A key press (KEY_UP, KEY_ESCAPE) or a left click at the pointer, from now to the next poll.
+void GiveKeyPress(int key);
+void GiveClick();
+// Moves the pointer to window position x, y, as a mouse moving there would.
+void GivePointer(float x, float y);
+
+// Lets go of the presses given before the poll just made. Called once a frame, after the poll.
+void EndGivenPresses();

@@ -1,0 +1,278 @@
+// The game played with a gamepad: stand-in evdev pads (pads/evdev_pads.c) that GLFW finds under
+// /dev/input and maps with its own database, read by the real raylib. A pad's event sent in a
+// frame's hook is read at that frame's poll, so the next frame's Update sees what it gave.
+
+#include "harness.h"
+#include "pads/evdev_pads.h"
+#include "playfield.h"
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace
+{
+const Rgb darkGreen = RgbOf(DARKGREEN);
+
+const int noButton = -1;
+const int menuButtonTop[] = { 250, 310, 370 }; // "Game Start", "Score Board", "Exit Game"
+const int backButtonTop = 370;                 // the score board's "Back"
+const int buttonLeft = 600;
+
+// The button of the menu (0-2) or the score board (0) whose outline shows, from a pixel of its
+// left strip.
+int Outlined(Frame &f)
+{
+    int outlined = noButton;
+    int count = f.scene == Scene::scoreScene ? 1 : 3;
+    for (int b = 0; b < count; b++)
+    {
+        int top = f.scene == Scene::scoreScene ? backButtonTop : menuButtonTop[b];
+        if (!(f.Pixel(buttonLeft + 2, top + 20) == darkGreen)) outlined = b;
+    }
+    return outlined;
+}
+
+// A pad's input, sent in a frame's hook.
+enum class Pad
+{
+    a,
+    b,
+    start,
+    dpadUp,
+    dpadDown,
+    stickUp,
+    stickDown,
+};
+
+void Press(int slot, Pad input, bool down)
+{
+    switch (input)
+    {
+    case Pad::a: TestPadKey(slot, BTN_A, down); break;
+    case Pad::b: TestPadKey(slot, BTN_B, down); break;
+    case Pad::start: TestPadKey(slot, BTN_START, down); break;
+    case Pad::dpadUp: TestPadAxis(slot, ABS_HAT0Y, down ? -1 : 0); break;
+    case Pad::dpadDown: TestPadAxis(slot, ABS_HAT0Y, down ? 1 : 0); break;
+    case Pad::stickUp: TestPadAxis(slot, ABS_Y, down ? -32768 : 0); break;
+    case Pad::stickDown: TestPadAxis(slot, ABS_Y, down ? 32767 : 0); break;
+    }
+}
+
+// Pressed in this frame's hook and let go in the next one's: the shortest press a pad gives.
+struct Step
+{
+    Scene scene;
+    int sceneFrame;
+    Pad input;
+    int visit = 1; // of that scene, counted from 1
+    int slot = 0;
+};
+
+// Presses each step's input in its frame and lets it go a frame later; also hands every frame
+// to `look`.
+RunLog PlaySteps(const std::vector<Step> &steps, const FrameHook &look, int maxFrames = 3000)
+{
+    std::vector<std::pair<int, Pad>> toRelease;
+    std::map<Scene, int> visits;
+    return RunGame(
+        [&](Frame &f) {
+            if (f.sceneFrame == 1) visits[f.scene]++;
+            for (const auto &held : toRelease)
+                Press(held.first, held.second, false);
+            toRelease.clear();
+            for (const Step &s : steps)
+                if (f.Is(s.scene, s.sceneFrame) && visits[f.scene] == s.visit)
+                {
+                    Press(s.slot, s.input, true);
+                    toRelease.push_back({ s.slot, s.input });
+                }
+            look(f);
+        },
+        maxFrames);
+}
+
+// The play frames (numbered within play) in which the bird, resting on the floor, was seen
+// to jump: it leaves the floor in the frame after.
+std::set<int> JumpsFromTheFloor(const std::map<int, int> &top)
+{
+    std::set<int> jumps;
+    for (const auto &t : top)
+    {
+        auto after = top.find(t.first + 1);
+        if (t.second == 860 && after != top.end() && after->second < 860) jumps.insert(t.first);
+    }
+    return jumps;
+}
+
+// One jump from rest, as the Up key gives it: 87 pixels up, peaking 29 frames later.
+void ExpectOneJumpFrom(const std::map<int, int> &top, int jump)
+{
+    SCOPED_TRACE("jump seen in play frame " + std::to_string(jump));
+    EXPECT_EQ(top.at(jump + 1), 854);
+    EXPECT_EQ(top.at(jump + 29), 773);
+    EXPECT_EQ(top.at(jump + 30), 773);
+}
+
+class Gamepad : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestPadsOn(); }
+};
+} // namespace
+
+TEST_F(Gamepad, AWholeRoundByPadAlone)
+{
+    TestPadPlug(0, TEST_PAD_VERSION);
+    const Scene menu = Scene::titleMenu, play = Scene::game;
+    std::vector<Step> steps = {
+        // Menu: down from nowhere to "Game Start", down twice more, down round to the top,
+        // up round to the bottom, up twice, A.
+        { menu, 2, Pad::dpadDown },
+        { menu, 4, Pad::stickDown },
+        { menu, 6, Pad::dpadDown },
+        { menu, 8, Pad::dpadDown },
+        { menu, 10, Pad::stickUp },
+        { menu, 12, Pad::dpadUp },
+        { menu, 14, Pad::stickUp },
+        { menu, 16, Pad::a },
+        // Play, the bird on the floor from frame 66: d-pad up, A (held, below), the stick.
+        { play, 100, Pad::dpadUp },
+        { play, 260, Pad::stickUp },
+        // Start pauses, A resumes, B pauses, Start ends the game.
+        { play, 340, Pad::start },
+        { play, 350, Pad::a },
+        { play, 360, Pad::b },
+        { play, 370, Pad::start },
+    };
+    std::map<int, int> outlined, top;
+    std::map<int, bool> paused;
+    RunLog log = PlaySteps(
+        steps,
+        [&](Frame &f) {
+            if (f.scene == menu) outlined[f.sceneFrame] = Outlined(f);
+            if (f.scene != play) return;
+            int n = f.sceneFrame;
+            // A held down for 20 frames gives one jump.
+            if (n == 180) Press(0, Pad::a, true);
+            if (n == 200) Press(0, Pad::a, false);
+            top[n] = BirdTop(f);
+            paused[n] = Paused(f);
+        },
+        1000);
+
+    EXPECT_EQ(log.exitCode, 0);
+    const std::map<int, int> expectedOutline = { { 2, noButton }, { 3, 0 },  { 5, 1 },  { 7, 2 },
+                                                 { 9, 0 },        { 11, 2 }, { 13, 1 }, { 15, 0 } };
+    for (const auto &e : expectedOutline)
+        EXPECT_EQ(outlined[e.first], e.second) << "menu frame " << e.first;
+    EXPECT_EQ(outlined.rbegin()->first, 17) << "A after frame 16 acts in frame 17, the menu's last";
+    ASSERT_FALSE(top.empty()) << "A did not start the game";
+
+    EXPECT_EQ(JumpsFromTheFloor(top), (std::set<int>{ 101, 181, 261 }));
+    for (int jump : { 101, 181, 261 })
+        ExpectOneJumpFrom(top, jump);
+    EXPECT_FALSE(paused[340]);
+    EXPECT_TRUE(paused[341]);
+    EXPECT_TRUE(paused[350]);
+    EXPECT_FALSE(paused[351]);
+    EXPECT_TRUE(paused[361]);
+    EXPECT_EQ(top.rbegin()->first, 371) << "Start on the pause screen ends the game in the next frame";
+}
+
+TEST_F(Gamepad, ScoreBoardByPadWithTheMouseWorkingBeside)
+{
+    TestPadPlug(0, TEST_PAD_VERSION);
+    const Scene menu = Scene::titleMenu, board = Scene::scoreScene;
+    std::vector<Step> steps = {
+        // The pad steps on from the button under the mouse, and the mouse from where the pad left it.
+        { menu, 4, Pad::dpadUp },
+        { menu, 8, Pad::dpadDown },
+        { menu, 10, Pad::a },
+        // A first points at "Back", then presses it.
+        { board, 3, Pad::a },
+        { board, 5, Pad::a },
+        // Back in the menu with the pointer on "Exit Game": up, A, and B leaves the board.
+        { menu, 3, Pad::stickUp, 2 },
+        { menu, 5, Pad::a, 2 },
+        { board, 3, Pad::b, 2 },
+        // The pointer on "Score Board" again: down to "Exit Game", A ends the game.
+        { menu, 3, Pad::dpadDown, 3 },
+        { menu, 5, Pad::a, 3 },
+    };
+    std::map<Scene, int> visits;
+    std::map<std::pair<int, int>, int> menuOutline, boardOutline; // (visit, frame)
+    RunLog log = PlaySteps(
+        steps,
+        [&](Frame &f) {
+            if (f.sceneFrame == 1) visits[f.scene]++;
+            if (f.Is(menu, 2) && visits[menu] == 1) f.MouseTo(690, 390);
+            if (f.Is(menu, 6) && visits[menu] == 1) f.MouseTo(690, 270);
+            if (f.scene == menu) menuOutline[{ visits[menu], f.sceneFrame }] = Outlined(f);
+            if (f.scene == board) boardOutline[{ visits[board], f.sceneFrame }] = Outlined(f);
+        },
+        1000);
+
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(visits[menu], 3);
+    EXPECT_EQ(visits[board], 2);
+    const std::map<std::pair<int, int>, int> expectedMenu = {
+        { { 1, 3 }, 2 }, { { 1, 5 }, 1 }, { { 1, 7 }, 0 }, { { 1, 9 }, 1 }, { { 1, 11 }, 1 },
+        { { 2, 1 }, 2 }, { { 2, 4 }, 1 }, { { 3, 1 }, 1 }, { { 3, 4 }, 2 },
+    };
+    for (const auto &e : expectedMenu)
+        EXPECT_EQ(menuOutline[e.first], e.second)
+            << "menu visit " << e.first.first << " frame " << e.first.second;
+    EXPECT_EQ(menuOutline.rbegin()->first, std::make_pair(3, 6)) << "A on \"Exit Game\" ends the game";
+    EXPECT_EQ(boardOutline[std::make_pair(1, 2)], noButton);
+    EXPECT_EQ(boardOutline[std::make_pair(1, 4)], 0);
+    EXPECT_EQ(boardOutline.count(std::make_pair(1, 7)), 0u) << "A on \"Back\" leaves in the next frame";
+    EXPECT_EQ(boardOutline.count(std::make_pair(2, 5)), 0u) << "B leaves in the next frame";
+}
+
+TEST_F(Gamepad, PadsPluggedInAndOutWhileTheGameRuns)
+{
+    // Slot 0 is a pad that GLFW's mappings do not know: it is there but gives nothing.
+    const int unknownVersion = 0x0001;
+    std::map<int, int> top;
+    std::map<int, bool> paused;
+    RunLog log = RunGame(
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame;
+            top[n] = BirdTop(f);
+            paused[n] = Paused(f);
+            // Press on the frame given, let go on the next one.
+            static const std::map<int, std::pair<int, int>> presses = {
+                { 80, { 0, BTN_A } },  // nothing plugged in yet
+                { 100, { 1, BTN_A } }, // the first pad, plugged in at 90
+                { 180, { 0, BTN_A } }, // the unknown pad
+                { 260, { 2, BTN_A } }, // a second known pad beside the first
+                { 430, { 2, BTN_A } }, // pulled out at 420
+                { 500, { 2, BTN_A } }, // plugged in again at 440
+            };
+            auto press = presses.find(n), release = presses.find(n - 1);
+            if (press != presses.end()) TestPadKey(press->second.first, press->second.second, 1);
+            if (release != presses.end()) TestPadKey(release->second.first, release->second.second, 0);
+            if (n == 90) TestPadPlug(1, TEST_PAD_VERSION);
+            if (n == 150) TestPadPlug(0, unknownVersion);
+            if (n == 150) TestPadPlug(2, TEST_PAD_VERSION);
+            // Pulled out with A held down: one jump, and nothing is left held.
+            if (n == 340) TestPadKey(1, BTN_A, 1);
+            if (n == 345) TestPadUnplug(1);
+            if (n == 420) TestPadUnplug(2);
+            if (n == 420) TestPadUnplug(0);
+            if (n == 440) TestPadPlug(2, TEST_PAD_VERSION);
+            if (n == 580) f.Quit();
+        },
+        1500);
+
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(JumpsFromTheFloor(top), (std::set<int>{ 101, 261, 341, 501 }));
+    for (const auto &p : paused)
+        EXPECT_FALSE(p.second) << "paused in play frame " << p.first;
+}
