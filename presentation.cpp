@@ -104,9 +104,14 @@ static Area WorkArea()
     return area;
 }
 
-// Sizes the window for the frame at the monitor's content scale, capped to the room the work
-// area leaves inside the window's frame, and moves it just enough to lie inside that room.
-static void FitWindow()
+struct Placement
+{
+    int x, y, width, height;
+};
+
+// The window's size for the frame at the monitor's content scale, capped to the room the work
+// area leaves inside the window's frame, and its place, moved just enough to lie in that room.
+static Placement FittedPlacement()
 {
     float scale = 1.0f, unusedScaleY = 1.0f;
     glfwGetWindowContentScale(window, &scale, &unusedScaleY);
@@ -120,39 +125,37 @@ static void FitWindow()
     if (knownRoom)
         scale = std::min({ scale, (float)roomWidth / frameWidth, (float)roomHeight / frameHeight });
 
-    int width = std::max(1, (int)std::lround(frameWidth * scale));
-    int height = std::max(1, (int)std::lround(frameHeight * scale));
-    if (knownRoom)
+    Placement place{ 0, 0, std::max(1, (int)std::lround(frameWidth * scale)),
+                     std::max(1, (int)std::lround(frameHeight * scale)) };
+    glfwGetWindowPos(window, &place.x, &place.y);
+    if (!knownRoom) return place;
+    place.width = std::min(place.width, roomWidth);
+    place.height = std::min(place.height, roomHeight);
+    // Centred when first shown at another size than raylib made it, as raylib centres it.
+    if (!placed && (place.width != windowWidth || place.height != windowHeight))
     {
-        width = std::min(width, roomWidth);
-        height = std::min(height, roomHeight);
+        place.x = work.x + left + (roomWidth - place.width) / 2;
+        place.y = work.y + top + (roomHeight - place.height) / 2;
     }
+    place.x = std::max(work.x + left, std::min(place.x, work.x + work.width - right - place.width));
+    place.y = std::max(work.y + top, std::min(place.y, work.y + work.height - bottom - place.height));
+    return place;
+}
 
-    int oldX = 0, oldY = 0;
-    glfwGetWindowPos(window, &oldX, &oldY);
-    int x = oldX, y = oldY;
-    if (knownRoom)
-    {
-        // Centred when first shown at another size than raylib made it, as raylib centres it.
-        if (!placed && (width != windowWidth || height != windowHeight))
-        {
-            x = work.x + left + (roomWidth - width) / 2;
-            y = work.y + top + (roomHeight - height) / 2;
-        }
-        x = std::max(work.x + left, std::min(x, work.x + work.width - right - width));
-        y = std::max(work.y + top, std::min(y, work.y + work.height - bottom - height));
-    }
+static void PlaceWindow(const Placement &place)
+{
     placed = true;
-
-    if (width != windowWidth || height != windowHeight)
+    if (place.width != windowWidth || place.height != windowHeight)
     {
-        glfwSetWindowSize(window, width, height);
+        glfwSetWindowSize(window, place.width, place.height);
         // Drawn for the new size from the next frame on, as the system applies it; its size
         // event comes a frame later and says the same, or what the system made of it.
-        windowWidth = width;
-        windowHeight = height;
+        windowWidth = place.width;
+        windowHeight = place.height;
     }
-    if (x != oldX || y != oldY) glfwSetWindowPos(window, x, y);
+    int x = 0, y = 0;
+    glfwGetWindowPos(window, &x, &y);
+    if (place.x != x || place.y != y) glfwSetWindowPos(window, place.x, place.y);
 }
 
 // The frame shown as large as the window takes it, its aspect kept, centred; a texture of the
@@ -187,9 +190,31 @@ void PresentFramesOfSize(int width, int height)
     StopDrawingIntoFrame();
     frameWidth = width;
     frameHeight = height;
-    // Size queries, the viewport and the projection follow the frame at once; see FramebufferSized.
-    raylibFramebufferSized(window, width, height);
-    FitWindow();
+    Placement place = FittedPlacement();
+    if (place.width == width && place.height == height)
+    {
+        // At the frame's own size raylib sizes the window itself, as it always has.
+        SetWindowSize(width, height);
+        windowWidth = width;
+        windowHeight = height;
+        // NOTE: raylib 6.0 reports the new size at once but keeps the old viewport and
+        // projection until the windowing system's resize event arrives at the end of the next
+        // frame, which would draw that frame squeezed into the old area. Set them up for the new
+        // size now; the event later sets the same again.
+        rlViewport(0, 0, width, height);
+        rlMatrixMode(RL_PROJECTION);
+        rlLoadIdentity();
+        rlOrtho(0, width, height, 0, 0.0f, 1.0f);
+        rlMatrixMode(RL_MODELVIEW);
+        rlLoadIdentity();
+    }
+    else
+    {
+        // Size queries, the viewport and the projection follow the frame at once; see
+        // FramebufferSized.
+        raylibFramebufferSized(window, width, height);
+    }
+    PlaceWindow(place);
     LayOutPicture();
     BeginNextFrame();
 }
@@ -217,7 +242,7 @@ void BeginNextFrame()
     {
         rescaleAsked = false;
         StopDrawingIntoFrame();
-        FitWindow();
+        PlaceWindow(FittedPlacement());
         layoutChanged = true;
     }
     if (layoutChanged)
