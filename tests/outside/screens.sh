@@ -35,19 +35,6 @@ end_screens()
 }
 trap end_screens EXIT
 
-# Starts an Xvfb of GEOMETRY (WIDTHxHEIGHT) of its own and exports its DISPLAY.
-start_screen()
-{
-    # -noreset: the server keeps its resources (Xft.dpi) when its last client leaves.
-    local display_file=$work/display
-    rm -f "$display_file"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-    [ -s "$display_file" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$display_file")"
-}
-
 stop_screen()
 {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
@@ -70,13 +57,6 @@ work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' | cut -d' '
 frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ','; }
 # A pixel of a PNG as "R G B".
 png_pixel() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info: 2>&1; }
-# How many pixels differ between a capture doubled and a screenshot of the window.
-doubled_differs()
-{
-    convert "$1" -scale 200% "$work/doubled.png" &&
-        compare -metric AE "$work/doubled.png" "$2" null: 2>&1
-}
-
 # The whole window, frame included, lies inside the work area.
 check_inside_work_area()
 {
@@ -95,7 +75,7 @@ check_inside_work_area()
 # --- A 1366x768 laptop with a window manager and a panel ------------------------------------
 laptop()
 {
-    start_screen 1366x768
+    start_xvfb 1366x768
     openbox >/dev/null 2>&1 &
     helpers+=($!)
     # openbox has started once it says what the work area is; a panel mapped before is not seen.
@@ -179,12 +159,11 @@ laptop()
     stop_screen
 }
 
-# --- A 3840x2160 monitor at 200 % -----------------------------------------------------------
+# --- A 3840x2160 monitor at 200 %, without a window manager ----------------------------------
 hidpi()
 {
-    start_screen 3840x2160
+    start_xvfb 3840x2160
     echo "Xft.dpi: 192" | xrdb -nocpp -merge
-
     local captures=$work/hidpi
     mkdir -p "$captures"
     ln -s "$root/Assets" "$captures/Assets"
@@ -192,54 +171,10 @@ hidpi()
     window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { fail "hidpi: no splash"; return; }
     check "hidpi: the splash window is 1600x900, centred" "1120 630 1600 900" \
         "$(settled 3 "1120 630 1600 900" "$xwin" geometry "$window")"
-    window=$(wait_title "Zephlit Main Menu" 5) || { fail "hidpi: no menu"; return; }
-    focus_game
-    sleep 0.3
-    check "hidpi: the menu window is 1600x900 where the splash was" "1120 630 1600 900" "$("$xwin" geometry "$window")"
-    check "hidpi: the caption starts at (480, 370), twice (240, 185)" "480 370" \
-        "$(box 76 63 47 0 360 1199 899 | cut -d' ' -f1,2)"
-    press_key F12
-    wait_file "$captures/screenshot000.png"
-    wait_log 'screenshot000.png\] Screenshot taken'
-    check "hidpi: F12 saves the menu's own 800x450 frame" "PNG 800x450" \
-        "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
-    shot hidpi-menu.png
-    check "hidpi: the window shows that frame with each game pixel a 2x2 block" "0" \
-        "$(doubled_differs "$captures/screenshot000.png" "$shots/hidpi-menu.png")"
-
-    # Game Start spans game pixels 600-780 by 250-290, edges included: window pixels 1200-1561
-    # by 500-581.
-    # The outline shows in a band along the button's edges: window pixel (1204, 504) is game pixel
-    # (602, 252).
-    point_at 1562 581
-    sleep 0.1
-    check "hidpi: the pointer one game pixel right of Game Start shows no outline" "no (0 117 44)" "$(outline_at 1204 504)"
-    click_at 1562 581
-    sleep 0.3
-    check "hidpi: a click there does nothing" "Zephlit Main Menu" "$("$xwin" title "$window")"
-    point_at 1561 581
-    check "hidpi: on its bottom-right edge pixel the outline shows" "yes" "$(settled 2 yes outline_at 1204 504)"
-    click_at 1561 581
-    check "hidpi: a click there starts the game" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
-
-    check "hidpi: the play window is 2400x1800, moved up just enough to stay on the screen" "1120 360 2400 1800" \
-        "$(settled 3 "1120 360 2400 1800" "$xwin" geometry "$window")"
-    bird_box() { box 0 117 44 0 0 200 1799; }
-    check "hidpi: the bird rests on the floor, 80x80 pixels" "40 1720 119 1799" \
-        "$(settled 5 "40 1720 119 1799" bird_box)"
-    press_key F12
-    wait_file "$captures/screenshot001.png"
-    wait_log 'screenshot001.png\] Screenshot taken'
-    check "hidpi: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
-        "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
-    shot hidpi-play.png
-    check "hidpi: the window shows that frame doubled, pixel for pixel" "0" \
-        "$(doubled_differs "$captures/screenshot001.png" "$shots/hidpi-play.png")"
-    press_key Escape
-    sleep 0.2
-    press_key Escape
-    wait_exit "$EXIT_SECONDS"
-    check "hidpi: ESC on the pause screen ends the game with status 0" "0" "$status"
+    walk_hidpi "$captures"
+    check "hidpi: the menu window stays where the splash was" "1120 630" "$menu_place"
+    check "hidpi: the play window keeps its left edge and moves up just enough to stay on the screen" "1120 360" \
+        "$play_place"
     stop_screen
 }
 
