@@ -31,6 +31,7 @@ import bidi
 import cdp
 import embedded
 import fullscreen
+import hidpi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -477,6 +478,8 @@ def main():
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
+        if args.browser == "chromium":
+            hidpi.check_device_ratios(checks, page, url)
 
         lines = page.console_lines()
         checks.check("console: raylib's INFO lines",
