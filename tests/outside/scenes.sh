@@ -292,7 +292,8 @@ walk_captures_and_exit_game()
 # --- A monitor at 200 % ------------------------------------------------------------------------
 # The game started (start_game FOLDER, FOLDER holding Assets/) on a 3840x2160 screen whose
 # content scale is 2: each game pixel a 2x2 block, the game's own frames in the F12 captures,
-# edge pixels acting as at 1:1. Sets `menu_place` and `play_place` to the windows' "X Y".
+# edge pixels acting as at 1:1. Saves hidpi-menu.png (the menu window) into $shots. Sets
+# `menu_place` and `play_place` to the windows' "X Y".
 
 # How many pixels differ between a capture doubled and a screenshot of the window.
 doubled_differs()
@@ -354,9 +355,9 @@ walk_hidpi()
     wait_log 'screenshot001.png\] Screenshot taken'
     check "hidpi: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
         "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
-    shot hidpi-play.png
+    "$xwin" shot "$window" "$work/hidpi-play.png"
     check "hidpi: the window shows that frame doubled, pixel for pixel" "0" \
-        "$(doubled_differs "$captures/screenshot001.png" "$shots/hidpi-play.png")"
+        "$(doubled_differs "$captures/screenshot001.png" "$work/hidpi-play.png")"
     press_key Escape
     sleep 0.2
     press_key Escape
