@@ -330,6 +330,19 @@ walk_hidpi()
     shot hidpi-menu.png
     check "hidpi: the window shows that frame with each game pixel a 2x2 block" "0" \
         "$(doubled_differs "$captures/screenshot000.png" "$shots/hidpi-menu.png")"
+    # A recording of the still menu: every image the game's own frame, the blinking mark (on from
+    # the 15th frame to the 30th, the 8th to the 15th image) on the screen only.
+    press_key ctrl+F12
+    sleep 1
+    mark_shows() { [ "$(box 230 41 55 0 800 300 899)" != none ] && echo yes || echo no; }
+    check "hidpi: the recording mark shows in the window's bottom-left corner" "yes" "$(settled 2 yes mark_shows)"
+    press_key ctrl+F12
+    wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
+    check "hidpi: Ctrl+F12 records the menu's own 800x450 frames" "800x450" \
+        "$(identify -format '%Wx%H\n' "$captures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+    convert "$captures/screenrec000.gif" -coalesce "$work/recorded-%d.png"
+    check "hidpi: an image recorded while the mark shows is the frame without it" "0" \
+        "$(compare -metric AE "$work/recorded-10.png" "$captures/screenshot000.png" null: 2>&1)"
 
     # Game Start spans game pixels 600-780 by 250-290, edges included: window pixels 1200-1561
     # by 500-581. Its outline shows in a band along its edges: window pixel (1204, 504) is game
