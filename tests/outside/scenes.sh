@@ -38,13 +38,15 @@ check() # description, expected, actual
 
 # Starts an Xvfb of its own, GEOMETRY (WIDTHxHEIGHT) large, and exports its DISPLAY; the caller
 # kills $xvfb when done. By default the play window, which grows right and down from the centred
-# 800x450 window, fits at 1:1. -noreset: the server keeps its resources (an Xft.dpi) when its
-# last client leaves.
+# 800x450 window, fits at 1:1. Further arguments go to Xvfb (-noreset: the server keeps its
+# resources, an Xft.dpi, when its last client leaves; without it a server with no client left
+# starts afresh, the pointer back in the middle of the screen).
 start_xvfb()
 {
-    local display_file=$work/display
+    local display_file=$work/display geometry=${1:-1920x1440}
+    shift $(($# > 0 ? 1 : 0))
     rm -f "$display_file"
-    Xvfb -displayfd 3 -screen 0 "${1:-1920x1440}x24" -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp "$@" 3>"$display_file" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
     [ -s "$display_file" ] || { echo "Xvfb did not report its display" >&2; exit 1; }

@@ -162,7 +162,7 @@ laptop()
 # --- A 3840x2160 monitor at 200 %, without a window manager ----------------------------------
 hidpi()
 {
-    start_xvfb 3840x2160
+    start_xvfb 3840x2160 -noreset
     echo "Xft.dpi: 192" | xrdb -nocpp -merge
     local captures=$work/hidpi
     mkdir -p "$captures"
