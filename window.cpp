@@ -4,9 +4,9 @@
 #include "gamepad.h"
 #include "given_input.h"
 #include "platform.h"
+#include "presentation.h"
 
 #include <raylib.h>
-#include <rlgl.h>
 
 void OpenGameWindow(int width, int height, const char *title)
 {
@@ -20,37 +20,30 @@ void OpenGameWindow(int width, int height, const char *title)
     // splash would stop counting and a playing bird would stop falling.
     SetWindowState(FLAG_WINDOW_ALWAYS_RUN);
 
+    StartPresentation();
     InstallCaptureKeys();
     WatchForEndRequests(FinishCaptures);
 }
 
 void ResizeWindow(int width, int height)
 {
-    SetWindowSize(width, height);
-
-    // NOTE: raylib 6.0 reports the new size at once but keeps the old viewport and projection
-    // until the windowing system's resize event arrives at the end of the next frame, which
-    // would draw that frame squeezed into the old area. Set them up for the new size now; the
-    // event later sets the same again.
-    rlViewport(0, 0, width, height);
-    rlMatrixMode(RL_PROJECTION);
-    rlLoadIdentity();
-    rlOrtho(0, width, height, 0, 0.0f, 1.0f);
-    rlMatrixMode(RL_MODELVIEW);
-    rlLoadIdentity();
+    PresentFramesOfSize(width, height);
 }
 
 void EndFrame()
 {
     CaptureDrawnFrame();
+    ShowDrawnFrame();
     EndDrawing();
     EndGivenPresses();
     PlayPadsAsKeysAndPointer();
     FramePresented();
+    BeginNextFrame();
 }
 
 void CloseGameWindow()
 {
     FinishCaptures();
+    EndPresentation();
     CloseWindow();
 }

@@ -7,13 +7,15 @@
 // to end the game is noted for the loop (EndRequested in platform.h).
 void OpenGameWindow(int width, int height, const char *title);
 
-// Sets the size of the window's drawable area, keeping its top-left corner. Size queries and
-// drawing follow the new size as soon as this returns.
+// Sets the size of the game's frame, which size queries and drawing follow as soon as this
+// returns. The window shows that frame scaled to the monitor and fitted to its work area,
+// keeping its top-left corner where it can (presentation.h).
 void ResizeWindow(int width, int height);
 
 // Ends the frame the way EndDrawing did in the raylib the game was made for: the capture keys
 // act on the drawn frame (raylib 6.0 lost the GIF recording), then EndDrawing presents, waits
 // and polls, the gamepads' input becomes keys and pointer input, and the platform gets its turn.
+// A frame shown scaled is copied into the window first; the captures take it at its own size.
 void EndFrame();
 
 // Closes the window, first finishing any capture still being written.

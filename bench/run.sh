@@ -113,12 +113,34 @@ wine_rows()
     wineserver -k
 }
 
+# The desktop rows once more in screens of their own: 3840x2160 at 200 % (Xft.dpi 192), where the
+# game shows its frames doubled, and 1366x768, where play is shrunk to fit; the same-frame loop
+# and the floor draw unscaled there, so the game's cpu x is what its scaled presentation costs.
+scaled_rows()
+{
+    local group geometry dpi display_file server
+    bash scripts/install-packages.sh bench x11-xserver-utils >&2
+    for group in "scale 2" "1366x768"; do
+        geometry=3840x2160 dpi=192
+        [ "$group" = 1366x768 ] && geometry=1366x768 dpi=96
+        display_file=$work/display-${geometry}
+        Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+        server=$!
+        for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+        echo "Xft.dpi: $dpi" | DISPLAY=":$(head -n1 "$display_file")" xrdb -nocpp -merge
+        DISPLAY=":$(head -n1 "$display_file")" "$bench" "$group" "$runs" build/bench/bench_game build/bench/bench_same \
+            build/bench/bench_bare || skipped "$group" "a run failed (see the messages above)"
+        kill "$server"
+        wait "$server" 2>/dev/null
+    done
+}
+
 echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
 echo "frame against the group's reference (desktop and wine: the same-frame loop; recording: the same"
 echo "scene not recording; browser: the bare loop), median over the runs and its spread"
 echo
 "$bench" header
 # A group that fails (a program that ends badly or hangs) says so, and the table goes on.
-for group in desktop_rows instruction_rows recording_rows screenshot_rows browser_rows wine_rows; do
+for group in desktop_rows instruction_rows recording_rows screenshot_rows browser_rows wine_rows scaled_rows; do
     "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done

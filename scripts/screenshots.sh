@@ -4,3 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/build.sh" >/dev/null
 bash "$root/tests/outside/walkthrough.sh" "$root/docs"
+bash "$root/tests/outside/screens.sh" "$root/docs"

@@ -4,8 +4,8 @@
 # window beside it. raylib's log still reaches standard output when the caller redirects it.
 set_target_properties(zephlit PROPERTIES WIN32_EXECUTABLE ON)
 
-# The bird icon, packed into a .ico from the desktop icons at build time, and the version
-# information from the project's version.
+# The bird icon, packed into a .ico from the desktop icons at build time, the version
+# information from the project's version, and the DPI-awareness manifest.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(ZEPHLIT_ICON ${CMAKE_CURRENT_BINARY_DIR}/zephlit.ico)
@@ -22,8 +22,8 @@ add_custom_command(OUTPUT ${ZEPHLIT_ICON}
 set(ZEPHLIT_RC ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/zephlit.rc)
 target_sources(zephlit PRIVATE ${ZEPHLIT_RC} ${ZEPHLIT_ICON})
 set_source_files_properties(${ZEPHLIT_RC} PROPERTIES
-    OBJECT_DEPENDS ${ZEPHLIT_ICON}
-    INCLUDE_DIRECTORIES ${CMAKE_CURRENT_BINARY_DIR}
+    OBJECT_DEPENDS "${ZEPHLIT_ICON};${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/zephlit.manifest"
+    INCLUDE_DIRECTORIES "${CMAKE_CURRENT_BINARY_DIR};${CMAKE_CURRENT_SOURCE_DIR}/platform/windows"
     COMPILE_DEFINITIONS "ZEPHLIT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};ZEPHLIT_VERSION_MINOR=${PROJECT_VERSION_MINOR};ZEPHLIT_VERSION_PATCH=${PROJECT_VERSION_PATCH}")
 
 # The same exe from the same sources, whenever it is linked: no link time in its header.

@@ -36,12 +36,17 @@ check() # description, expected, actual
     if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
-# Starts an Xvfb of its own and exports its DISPLAY; the caller kills $xvfb when done.
-# The play window grows right and down from the centred 800x450 window: the screen must hold it.
+# Starts an Xvfb of its own, GEOMETRY (WIDTHxHEIGHT) large, and exports its DISPLAY; the caller
+# kills $xvfb when done. By default the play window, which grows right and down from the centred
+# 800x450 window, fits at 1:1. Further arguments go to Xvfb (-noreset: the server keeps its
+# resources, an Xft.dpi, when its last client leaves; without it a server with no client left
+# starts afresh, the pointer back in the middle of the screen).
 start_xvfb()
 {
-    local display_file=$work/display
-    Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    local display_file=$work/display geometry=${1:-1920x1440}
+    shift $(($# > 0 ? 1 : 0))
+    rm -f "$display_file"
+    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp "$@" 3>"$display_file" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
     [ -s "$display_file" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
@@ -364,4 +369,93 @@ walk_gamepad()
     wait_exit "$EXIT_SECONDS"
     check "gamepad: B on the pause screen ends the game with status 0" "0" "$status"
     exec 7>&-
+}
+
+# --- A monitor at 200 % ------------------------------------------------------------------------
+# The game started (start_game FOLDER, FOLDER holding Assets/) on a 3840x2160 screen whose
+# content scale is 2: each game pixel a 2x2 block, the game's own frames in the F12 captures,
+# edge pixels acting as at 1:1. Saves hidpi-menu.png (the menu window) into $shots. Sets
+# `menu_place` and `play_place` to the windows' "X Y".
+
+# How many pixels differ between a capture doubled and a screenshot of the window.
+doubled_differs()
+{
+    convert "$1" -scale 200% "$work/doubled.png" &&
+        compare -metric AE "$work/doubled.png" "$2" null: 2>&1
+}
+
+# The window lies wholly on the 3840x2160 screen.
+on_screen()
+{
+    local x y width height
+    read -r x y width height < <("$xwin" geometry "$window")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 3840 ] && [ $((y + height)) -le 2160 ] && echo yes ||
+        echo "no ($x $y $width $height)"
+}
+
+walk_hidpi()
+{
+    local captures=$1
+    window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))") || { fail "hidpi: no menu"; return; }
+    focus_game
+    point_at 100 100
+    sleep 0.3
+    read -r menu_x menu_y width height < <("$xwin" geometry "$window")
+    menu_place="$menu_x $menu_y"
+    check "hidpi: the menu window is 1600x900" "1600 900" "$width $height"
+    check "hidpi: the caption starts at (480, 370), twice (240, 185)" "480 370" \
+        "$(box 76 63 47 0 360 1199 899 | cut -d' ' -f1,2)"
+    press_key F12
+    wait_log 'screenshot000.png\] Screenshot taken'
+    check "hidpi: F12 saves the menu's own 800x450 frame" "PNG 800x450" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
+    shot hidpi-menu.png
+    check "hidpi: the window shows that frame with each game pixel a 2x2 block" "0" \
+        "$(doubled_differs "$captures/screenshot000.png" "$shots/hidpi-menu.png")"
+    # A recording of the still menu: every image the game's own frame, the blinking mark (on from
+    # the 15th frame to the 30th, the 8th to the 15th image) on the screen only.
+    press_key ctrl+F12
+    sleep 1
+    mark_shows() { [ "$(box 230 41 55 0 800 300 899)" != none ] && echo yes || echo no; }
+    check "hidpi: the recording mark shows in the window's bottom-left corner" "yes" "$(settled 2 yes mark_shows)"
+    press_key ctrl+F12
+    wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
+    check "hidpi: Ctrl+F12 records the menu's own 800x450 frames" "800x450" \
+        "$(identify -format '%Wx%H\n' "$captures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+    convert "$captures/screenrec000.gif" -coalesce "$work/recorded-%d.png"
+    check "hidpi: an image recorded while the mark shows is the frame without it" "0" \
+        "$(compare -metric AE "$work/recorded-10.png" "$captures/screenshot000.png" null: 2>&1)"
+
+    # Game Start spans game pixels 600-780 by 250-290, edges included: window pixels 1200-1561
+    # by 500-581. Its outline shows in a band along its edges: window pixel (1204, 504) is game
+    # pixel (602, 252).
+    point_at 1562 581
+    sleep 0.1
+    check "hidpi: the pointer one game pixel right of Game Start shows no outline" "no (0 117 44)" "$(outline_at 1204 504)"
+    click_at 1562 581
+    sleep 0.3
+    check "hidpi: a click there does nothing" "Zephlit Main Menu" "$("$xwin" title "$window")"
+    point_at 1561 581
+    check "hidpi: on its bottom-right edge pixel the outline shows" "yes" "$(settled 2 yes outline_at 1204 504)"
+    click_at 1561 581
+    check "hidpi: a click there starts the game" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
+
+    play_size() { "$xwin" geometry "$window" | cut -d' ' -f3,4; }
+    check "hidpi: the play window is 2400x1800" "2400 1800" "$(settled 3 "2400 1800" play_size)"
+    check "hidpi: it lies wholly on the screen" "yes" "$(settled 3 yes on_screen)"
+    play_place=$("$xwin" geometry "$window" | cut -d' ' -f1,2)
+    bird_box() { box 0 117 44 0 0 200 1799; }
+    check "hidpi: the bird rests on the floor, 80x80 pixels" "40 1720 119 1799" "$(settled 5 "40 1720 119 1799" bird_box)"
+    press_key F12
+    wait_log 'screenshot001.png\] Screenshot taken'
+    check "hidpi: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
+    "$xwin" shot "$window" "$work/hidpi-play.png"
+    check "hidpi: the window shows that frame doubled, pixel for pixel" "0" \
+        "$(doubled_differs "$captures/screenshot001.png" "$work/hidpi-play.png")"
+    press_key Escape
+    sleep 0.2
+    press_key Escape
+    wait_exit "$EXIT_SECONDS"
+    check "hidpi: ESC on the pause screen ends the game with status 0" "0" "$status"
 }

@@ -7,9 +7,13 @@
 //   xwin box ID R G B [L T R B] prints "LEFT TOP RIGHT BOTTOM" of the pixels of one colour, or "none"
 //   xwin shot ID FILE.png       saves the window's contents as a PNG
 //   xwin close ID               sends what a window manager sends for the close button
+//   xwin panel HEIGHT           a desktop panel HEIGHT pixels tall along the screen's bottom,
+//                               which the window manager leaves out of the work area; stays
+//                               until killed
 //
 // Exit status 0 on success, 1 when the window is not there, 2 on a usage error.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -37,7 +41,7 @@ int Usage()
     std::fprintf(
         stderr,
         "usage: xwin find TITLE [SECONDS] | title ID | geometry ID | pixel ID X Y | box ID R G B [L T R B] | "
-        "shot ID FILE | close ID\n");
+        "shot ID FILE | close ID | panel HEIGHT\n");
     return 2;
 }
 
@@ -104,6 +108,38 @@ std::vector<unsigned char> Contents(Window w, int *width, int *height)
     *height = a.height;
     return rgba;
 }
+
+// A dock window across the bottom of the screen that reserves its height (_NET_WM_STRUT_PARTIAL),
+// as a desktop's panel does; the window manager takes it out of _NET_WORKAREA.
+int Panel(int height)
+{
+    int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    Window panel = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, screenHeight - height,
+                                       screenWidth, height, 0, 0, 0x303030);
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, (unsigned char *)&dock, 1);
+    // Placed where it asks, not where the window manager would put a new window.
+    XSizeHints hints = {};
+    hints.flags = USPosition | PPosition;
+    hints.x = 0;
+    hints.y = screenHeight - height;
+    XSetWMNormalHints(display, panel, &hints);
+    // left, right, top, bottom, then the start and end of each edge's span
+    long strut[12] = { 0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screenWidth - 1 };
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, (unsigned char *)strut, 12);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, (unsigned char *)strut, 4);
+    XMapWindow(display, panel);
+    XFlush(display);
+    for (;;)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -117,6 +153,7 @@ int main(int argc, char **argv)
     }
     XSetErrorHandler(IgnoreError);
     std::string command = argv[1];
+    if (command == "panel") return Panel(std::atoi(argv[2]));
     if (command == "find")
     {
         double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;

@@ -33,6 +33,7 @@ import cdp
 import embedded
 import fullscreen
 import gamepad
+import hidpi
 import shown
 import touch
 
@@ -523,6 +524,7 @@ def main():
         if args.browser == "chromium":
             touch.check_touch(checks, browser, url, probe_source([]))
             gamepad.check_gamepad(checks, browser, url, probe_source([]))
+            hidpi.check_device_ratios(checks, page, url)
         else:
             with_pads = bidi.Browser(browser.display, downloads, prefs=gamepad.FIREFOX_PREFS, env=gamepad.FIREFOX_ENV)
             try:

@@ -6,8 +6,8 @@
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), the
 # game started from another folder by a player (nobody, in a wine prefix of their own) from a
 # folder they cannot write to, a recording through the session's end and through Ctrl+C and
-# Ctrl+Break, an ignored Ctrl+C, then the menu without its picture, then a whole round by a
-# stand-in gamepad.
+# Ctrl+Break, an ignored Ctrl+C, then the menu without its picture, a whole round by a stand-in
+# gamepad, and the game on a 3840x2160 screen at 200 %.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -120,6 +120,8 @@ check "the exe carries the icon GLFW gives its window, in three sizes" "Has 3 el
     "$(grep -A2 '^"GLFW_ICON" 14 ' <<<"$resources" | grep -o 'Has [0-9]* elements')"
 grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" && pass "the exe's version information says $version" ||
     fail "no FileVersion $version in the exe"
+grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$resources" &&
+    pass "the exe's manifest declares it DPI-aware per monitor (v2)" || fail "no PerMonitorV2 DPI awareness in the exe's manifest"
 
 # --- Every scene, as on Linux --------------------------------------------------------------
 walk_splash
@@ -296,6 +298,22 @@ if [ -f "$PADS" ]; then
 else
     fail "no $PADS: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 fi
+
+# --- A monitor at 200 % --------------------------------------------------------------------
+# Windows' display scale as wine keeps it (LogPixels 192: 200 %), on a 3840x2160 screen; the
+# first screen's wine processes end with it.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+start_xvfb 3840x2160
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >"$work/reg.log" 2>&1 ||
+    fail "cannot set LogPixels: $(cat "$work/reg.log")"
+wineserver -w
+mkdir -p "$work/hidpi"
+ln -s "$assets" "$work/hidpi/Assets"
+start_game "$work/hidpi"
+walk_hidpi "$work/hidpi"
 
 echo "screenshots in $shots"
 if [ "$failures" -gt 0 ]; then
