@@ -2,6 +2,7 @@
 
 #include "given_input.h"
 #include "gui.h"
+#include "presentation.h"
 
 #include <raylib.h>
 
@@ -90,7 +91,12 @@ static void PlayOnButtons(const PadPresses &presses)
     if (presses.down) to = at < 0 ? 0 : (at + 1) % count;
     if (presses.confirm && to < 0) to = 0;
     if (to != at)
-        GivePointer(buttons[to].x + buttons[to].width / 2, buttons[to].y + buttons[to].height / 2);
+    {
+        // The pointer moves in window points, which a scaled picture maps back to game pixels.
+        Vector2 centre = WindowPointAt(
+            Vector2{ buttons[to].x + buttons[to].width / 2, buttons[to].y + buttons[to].height / 2 });
+        GivePointer(centre.x, centre.y);
+    }
     else if (presses.confirm)
         GiveClick();
 }
