@@ -6,7 +6,8 @@
 #   in the X server's own screenshot, a button's edge pixel acting and the pixel past it not;
 # - a 3840x2160 monitor at 200 % (Xft.dpi 192, no window manager): each game pixel a 2x2 block,
 #   the windows twice the game's size, the edge pixels acting as at 1:1, and F12 saving the
-#   game's own frame, which the window shows doubled pixel for pixel.
+#   game's own frame, which the window shows doubled pixel for pixel; and there a gamepad's d-pad
+#   outlining Game Start and its A starting play.
 #
 #   screens.sh [SCREENSHOT_DIR]
 #
@@ -178,8 +179,40 @@ hidpi()
     stop_screen
 }
 
+# --- A gamepad at 200 % ----------------------------------------------------------------------
+# The pad moves the pointer onto the button it outlines: in window points, which the doubled
+# picture maps back to that button's game pixels.
+pad_at_200()
+{
+    start_xvfb 3840x2160 -noreset
+    echo "Xft.dpi: 192" | xrdb -nocpp -merge
+    local fifo=$work/pad-200
+    mkfifo "$fifo"
+    exec 7<>"$fifo"
+    pad "plug 0"
+    local asan=${ASAN_OPTIONS-}
+    export LD_PRELOAD=$PADS ZEPHLIT_TEST_PADS=$fifo SDL_JOYSTICK_DISABLE_UDEV=1
+    export ASAN_OPTIONS=${asan:+$asan:}verify_asan_link_order=0
+    start_game
+    unset LD_PRELOAD ZEPHLIT_TEST_PADS SDL_JOYSTICK_DISABLE_UDEV
+    if [ -n "$asan" ]; then export ASAN_OPTIONS=$asan; else unset ASAN_OPTIONS; fi
+    if window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))"); then
+        point_at 100 100
+        press_down
+        # Window pixel (1204, 504) is game pixel (602, 252), in Game Start's outline.
+        check "hidpi: d-pad down outlines Game Start" "yes" "$(settled 3 yes outline_at 1204 504)"
+        press_button $BTN_A
+        check "hidpi: A then starts play" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
+    else
+        fail "hidpi: no menu with a gamepad"
+    fi
+    exec 7>&-
+    stop_screen
+}
+
 laptop
 hidpi
+pad_at_200
 
 echo "screenshots in $shots"
 if [ "$failures" -gt 0 ]; then
