@@ -5,6 +5,8 @@
 
 #include "presentation.h"
 
+#include "window_size.h"
+
 // GLFW's header brings in the system's GL header, and on Windows without <windows.h>, whose
 // Rectangle, CloseWindow and LoadImage would clash with raylib's.
 #include <GLFW/glfw3.h>
@@ -194,19 +196,9 @@ void PresentFramesOfSize(int width, int height)
     if (place.width == width && place.height == height)
     {
         // At the frame's own size raylib sizes the window itself, as it always has.
-        SetWindowSize(width, height);
+        SetWindowSizeNow(width, height);
         windowWidth = width;
         windowHeight = height;
-        // NOTE: raylib 6.0 reports the new size at once but keeps the old viewport and
-        // projection until the windowing system's resize event arrives at the end of the next
-        // frame, which would draw that frame squeezed into the old area. Set them up for the new
-        // size now; the event later sets the same again.
-        rlViewport(0, 0, width, height);
-        rlMatrixMode(RL_PROJECTION);
-        rlLoadIdentity();
-        rlOrtho(0, width, height, 0, 0.0f, 1.0f);
-        rlMatrixMode(RL_MODELVIEW);
-        rlLoadIdentity();
     }
     else
     {

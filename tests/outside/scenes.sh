@@ -334,9 +334,11 @@ press_down() { pad "abs 0 $ABS_HAT0Y 1"; sleep "$HOLD"; pad "abs 0 $ABS_HAT0Y 0"
 paused() { [ "$(pixel 420 390)" == "76 63 47" ] && echo paused || echo playing; }
 rising() { [ "$(bird_top)" -lt 860 ] 2>/dev/null && echo rising || echo resting; }
 
-walk_gamepad()
+# Starts the game (start_game) with the stand-in preloaded and one pad plugged in, fed through
+# the FIFO named, which descriptor 7 holds open until the caller closes it.
+start_game_with_pad()
 {
-    local fifo=$work/pad
+    local fifo=$1
     mkfifo "$fifo"
     # Held open for reading and writing, so that neither end waits for the other.
     exec 7<>"$fifo"
@@ -348,6 +350,11 @@ walk_gamepad()
     start_game
     unset LD_PRELOAD ZEPHLIT_TEST_PADS SDL_JOYSTICK_DISABLE_UDEV
     if [ -n "$asan" ]; then export ASAN_OPTIONS=$asan; else unset ASAN_OPTIONS; fi
+}
+
+walk_gamepad()
+{
+    start_game_with_pad "$work/pad"
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "gamepad: no menu"; return; }
     # The real pointer away from the buttons: the pad steps on from the button under it.
     point_at 300 300

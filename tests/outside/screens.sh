@@ -186,16 +186,7 @@ pad_at_200()
 {
     start_xvfb 3840x2160 -noreset
     echo "Xft.dpi: 192" | xrdb -nocpp -merge
-    local fifo=$work/pad-200
-    mkfifo "$fifo"
-    exec 7<>"$fifo"
-    pad "plug 0"
-    local asan=${ASAN_OPTIONS-}
-    export LD_PRELOAD=$PADS ZEPHLIT_TEST_PADS=$fifo SDL_JOYSTICK_DISABLE_UDEV=1
-    export ASAN_OPTIONS=${asan:+$asan:}verify_asan_link_order=0
-    start_game
-    unset LD_PRELOAD ZEPHLIT_TEST_PADS SDL_JOYSTICK_DISABLE_UDEV
-    if [ -n "$asan" ]; then export ASAN_OPTIONS=$asan; else unset ASAN_OPTIONS; fi
+    start_game_with_pad "$work/pad-200"
     if window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))"); then
         point_at 100 100
         press_down
