@@ -183,6 +183,31 @@ TEST_F(Gamepad, AWholeRoundByPadAlone)
     EXPECT_EQ(top.rbegin()->first, 371) << "Start on the pause screen ends the game in the next frame";
 }
 
+// A press given in the frame right after another of the same key is a press of its own: one
+// pad's B pauses and another's Start, in the very next frame, ends the game from the pause screen.
+TEST_F(Gamepad, PressesInConsecutiveFramesEachCount)
+{
+    TestPadPlug(0, TEST_PAD_VERSION);
+    TestPadPlug(1, TEST_PAD_VERSION);
+    const Scene menu = Scene::titleMenu, play = Scene::game;
+    // A first points at "Game Start", then presses it.
+    std::vector<Step> steps = {
+        { menu, 2, Pad::a }, { menu, 4, Pad::a }, { play, 100, Pad::b }, { play, 101, Pad::start, 1, 1 }
+    };
+    std::map<int, bool> paused;
+    RunLog log = PlaySteps(
+        steps,
+        [&](Frame &f) {
+            if (f.scene == play) paused[f.sceneFrame] = Paused(f);
+        },
+        1000);
+
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_FALSE(paused.empty()) << "A did not start the game";
+    EXPECT_TRUE(paused[101]);
+    EXPECT_EQ(paused.rbegin()->first, 102) << "Start right after B did not end the game";
+}
+
 TEST_F(Gamepad, ScoreBoardByPadWithTheMouseWorkingBeside)
 {
     TestPadPlug(0, TEST_PAD_VERSION);
