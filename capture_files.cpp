@@ -111,6 +111,13 @@ std::string PublishScreenshot(std::string *path)
         }
     }
     if (error == 0) return "";
-    RemoveFile(part);
-    return error == EEXIST ? "no free file name" : std::strerror(error);
+    if (error == EEXIST)
+    {
+        RemoveFile(part);
+        return "no free file name";
+    }
+    // NOTE: the picture is whole in its part file; a name the file system would not give it is
+    // no reason to lose it.
+    if (!FileExistsAt(part)) return std::strerror(error);
+    return std::string(std::strerror(error)) + "; the picture is kept as " + part;
 }

@@ -109,9 +109,16 @@ int RenameWithoutReplacing(const std::string &from, const std::string &to)
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system (NFS, some FUSE ones) or kernel without the flag: a hard link fails on a
     // taken name just the same, and the part file's name goes after it.
-    if (link(from.c_str(), to.c_str()) != 0) return errno;
-    unlink(from.c_str());
-    return 0;
+    if (link(from.c_str(), to.c_str()) == 0)
+    {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+    // Nor hard links (FAT, some shared folders): the part file holds the number, so the name is
+    // free unless something else took it meanwhile, which is looked for just before.
+    if (FileExistsAt(to)) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 void CaptureSaved(const std::string &) {}

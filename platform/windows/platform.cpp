@@ -85,6 +85,8 @@ int RenameWithoutReplacing(const std::string &from, const std::string &to)
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS: return EEXIST;
     case ERROR_ACCESS_DENIED: return EACCES;
+    // A virus scanner or a sync client looking at the file just closed.
+    case ERROR_SHARING_VIOLATION: return EBUSY;
     case ERROR_DISK_FULL: return ENOSPC;
     default: return EIO;
     }
