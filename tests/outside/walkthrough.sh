@@ -62,7 +62,8 @@ if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     sleep 0.2
     press_key F12
     press_key ctrl+F12
-    sleep 0.5
+    # The second press once the first has started the recording: two in one poll would be one.
+    wait_log 'Start animated GIF recording'
     press_key ctrl+F12
     pictures=$home/Pictures/Zephlit
     wait_log "\[$pictures/screenshot000.png\] Screenshot taken successfully"

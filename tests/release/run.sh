@@ -260,7 +260,8 @@ if [ -d "$scratch/usr/share/zephlit" ]; then
         sleep 0.2
         press_key F12
         press_key ctrl+F12
-        sleep 0.5
+        # The second press once the first has started the recording: two in one poll would be one.
+        wait_log 'Start animated GIF recording'
         press_key ctrl+F12
         wait_log '\[/tmp/player/Pictures/Zephlit/screenshot000.png\] Screenshot taken successfully'
         wait_log 'Finish animated GIF recording: \[/tmp/player/Pictures/Zephlit/screenrec000.gif\]'

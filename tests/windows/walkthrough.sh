@@ -155,7 +155,8 @@ if wait "$player_prefix"; then
             pass "the log says where the game runs from" || fail "no line saying where the game runs from"
         press_key F12
         press_key ctrl+F12
-        sleep 0.5
+        # The second press once the first has started the recording: two in one poll would be one.
+        wait_log 'Start animated GIF recording'
         press_key ctrl+F12
         wait_log 'Pictures.Zephlit.screenshot000.png\] Screenshot taken successfully'
         wait_log 'Finish animated GIF recording: \[.*Pictures.Zephlit.screenrec000.gif\]'
