@@ -2,6 +2,7 @@
 // held meanwhile by a part file (screenshotNNN.png.part) that another game in the same folder
 // respects, and a name taken meanwhile never loses the picture or the file already there.
 
+#include "files.h"
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,6 @@
 
 namespace
 {
-bool Exists(const std::string &path)
-{
-    return access(path.c_str(), F_OK) == 0;
-}
-
-std::string Contents(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void CopyPicture(const std::string &assets)
-{
-    std::ifstream from("Assets/birddrawing.png", std::ios::binary);
-    std::ofstream to(assets + "/birddrawing.png", std::ios::binary);
-    to << from.rdbuf();
-}
-
 // Whether the file is a whole PNG of the menu's size, as raylib reads it.
 bool WholeMenuPicture(const std::string &path)
 {

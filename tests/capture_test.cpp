@@ -3,6 +3,7 @@
 
 #include "../gif_recorder.h"
 #include "../platform.h"
+#include "files.h"
 #include "harness.h"
 
 #include <gif_lib.h>
@@ -191,26 +192,6 @@ void RecordBetween(Frame &f, int start, int stop)
     const int n = f.sceneFrame;
     if (n == start || n == stop) PressCapture(f, true);
     if (n == start + 2 || n == stop + 2) ReleaseCapture(f);
-}
-
-bool Exists(const std::string &path)
-{
-    return access(path.c_str(), F_OK) == 0;
-}
-
-std::string Contents(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void CopyPicture(const std::string &assets)
-{
-    std::ifstream from("Assets/birddrawing.png", std::ios::binary);
-    std::ofstream to(assets + "/birddrawing.png", std::ios::binary);
-    to << from.rdbuf();
 }
 
 int Occurrences(const std::string &text, const std::string &what)

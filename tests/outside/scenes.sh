@@ -308,8 +308,7 @@ walk_from_elsewhere()
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
         point_at 300 300
-        sleep 0.3
-        check "started from another folder, the menu draws its picture" "250 196 40" "$(pixel 484 130)"
+        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled 3 "250 196 40" pixel 484 130)"
         grep -q "INFO: SYSTEM: No Assets/ in .*: the game runs from .*, where its data is" "$work/log" &&
             pass "the log says where the game runs from" || fail "no line saying where the game runs from"
         click_at 690 390

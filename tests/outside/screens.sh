@@ -58,6 +58,8 @@ work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' | cut -d' '
 frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ','; }
 # A pixel of a PNG as "R G B".
 png_pixel() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info: 2>&1; }
+# The window's drawable size, "W H".
+window_size() { "$xwin" geometry "$window" | cut -d' ' -f3,4; }
 # The whole window, frame included, lies inside the work area.
 check_inside_work_area()
 {
@@ -90,8 +92,7 @@ laptop()
     ln -s "$root/Assets" "$captures/Assets"
     start_game "$captures"
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "laptop: no menu"; return; }
-    sleep 0.3
-    check "laptop: the menu is 800x450 (it fits at 1:1)" "800 450" "$("$xwin" geometry "$window" | cut -d' ' -f3,4)"
+    check "laptop: the menu is 800x450 (it fits at 1:1)" "800 450" "$(settled 3 "800 450" window_size)"
     check_inside_work_area "laptop: the menu window"
     focus_game
     click_at 781 290

@@ -169,7 +169,8 @@ check "desktop-file-validate passes" "" "$(desktop-file-validate "$unpacked/deb/
 # A copy of SUITE's bare root with the package installed by apt-get, as a player installs it.
 install_in_root()
 {
-    local suite=$1 scratch=$work/root-$suite cache=$roots/archives/$1
+    local suite=$1
+    local scratch=$work/root-$suite cache=$roots/archives/$suite
     cp -a "$roots/$suite" "$scratch"
     mkdir -p "$cache"
     cp "$cache"/*.deb "$scratch/var/cache/apt/archives/" 2>/dev/null

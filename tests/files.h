@@ -1,0 +1,29 @@
+#pragma once
+
+// Files the capture tests look at from outside the game.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+inline bool Exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+inline std::string Contents(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The menu's picture copied into a test's own Assets folder.
+inline void CopyPicture(const std::string &assets)
+{
+    std::ifstream from("Assets/birddrawing.png", std::ios::binary);
+    std::ofstream to(assets + "/birddrawing.png", std::ios::binary);
+    to << from.rdbuf();
+}
