@@ -10,6 +10,8 @@ game uses leave the host page where it is; a click on the canvas gives the game 
 import math
 import os
 
+from picture import GAME_START, SCORE_BOARD, EXIT_GAME, BACK, PAUSE_BOX_CORNER, DARKBROWN
+
 # Frames a host may give: the play canvas (1200x900) with a margin, the play canvas scaled down
 # (as in a 960x720 slot), and both canvases scaled down (the menu by 0.9 in 720x540: its
 # buttons' bottom edge pixels then start at a fraction of a page pixel, so a click there lands
@@ -17,12 +19,6 @@ import os
 FRAMES = [(1240, 960), (960, 720), (720, 540)]
 
 # Buttons in the 800x450 menu and score board: x, y, width, height; a button counts all four edges.
-GAME_START = (600, 250, 180, 40)
-SCORE_BOARD = (600, 310, 180, 40)
-EXIT_GAME = (600, 370, 180, 40)
-BACK = (600, 370, 180, 40)
-PAUSE_BOX_CORNER = (420, 390)
-DARKBROWN = [76, 63, 47]
 
 # Tall, so that a key the game leaves to the page would scroll it.
 HOST_PAGE = """<!doctype html>

@@ -3,12 +3,8 @@ aspect kept in each scene's size, the pointer mapped onto the game's pixels, and
 fullscreen without the game taking it as its own. Part of the browser walk-through."""
 
 from embedded import inside_pixel
+from picture import GAME_START, SCORE_BOARD, BACK, PAUSE_BOX_CORNER, DARKBROWN
 
-SCORE_BOARD = (600, 310, 180, 40)
-BACK = (600, 370, 180, 40)
-GAME_START = (600, 250, 180, 40)
-PAUSE_BOX_CORNER = (420, 390)
-DARKBROWN = [76, 63, 47]
 
 SHOWN = """(() => {
     const r = Module.canvas.getBoundingClientRect(), main = document.querySelector("main");

@@ -8,13 +8,8 @@ the page's own scripts. Part of the browser walk-through."""
 
 import time
 
-GAME_START = (600, 250, 180, 40)
-SCORE_BOARD = (600, 310, 180, 40)
-PAUSE_BOX_CORNER = (420, 390)
-DARKBROWN = [76, 63, 47]
-DARKGREEN = [0, 117, 44]
-FLOOR_TOP = 860
-BIRD_COLUMNS = (15, 64)
+from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
+
 HOLD = 0.1
 
 # The standard mapping's button numbers.

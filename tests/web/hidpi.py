@@ -9,10 +9,10 @@ import io
 from PIL import Image
 
 from embedded import inside_pixel
+from picture import GAME_START
 
 RATIOS = (1.5, 2, 3)
 VIEW = (1600, 1000)  # the page's size in its own pixels
-GAME_START = (600, 250, 180, 40)  # edges included: game pixels 600-780 by 250-290
 
 SHOWN = """(() => {
     const r = Module.canvas.getBoundingClientRect();

@@ -5,15 +5,8 @@ walk-through, Chromium only (Firefox's BiDi has no touch emulation)."""
 
 import time
 
-GAME_START = (600, 250, 180, 40)
-SCORE_BOARD = (600, 310, 180, 40)
-BACK = (600, 370, 180, 40)
-EXIT_GAME = (600, 370, 180, 40)
-PAUSE_BOX_CORNER = (420, 390)
-DARKBROWN = [76, 63, 47]
-DARKGREEN = [0, 117, 44]
-FLOOR_TOP = 860
-BIRD_COLUMNS = (15, 64)
+from picture import GAME_START, SCORE_BOARD, EXIT_GAME, BACK, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
+
 # A finger rests this long: across several frames, as a real tap does.
 HOLD = 0.1
 

@@ -34,6 +34,7 @@ import embedded
 import fullscreen
 import gamepad
 import hidpi
+from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 import shown
 import touch
 
@@ -45,19 +46,12 @@ sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import serve_web  # noqa: E402
 
 DARKBLUE = [0, 82, 172]
-DARKBROWN = [76, 63, 47]
-DARKGREEN = [0, 117, 44]
 BLACK = [0, 0, 0]
 # DARKGREEN under the hover outline, black at 30 %.
 OUTLINED_GREEN = [0, 82, 31]
 
 SPLASH_FRAMES = 120
 MENU_PICTURE_AT = (400, 80)
-GAME_START = (600, 250, 180, 40)  # x, y, width, height in the 800x450 menu
-SCORE_BOARD = (600, 310, 180, 40)
-PAUSE_BOX_CORNER = (420, 390)     # top-left corner of the pause box in the 1200x900 play scene
-BIRD_COLUMNS = (15, 64)
-FLOOR_TOP = 860                   # the bird's top row when it rests on the floor
 
 
 class Checks:
