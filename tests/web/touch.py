@@ -156,6 +156,9 @@ def check_play_by_touch(checks, phone, way, portrait):
 
 
 def check_no_zoom(checks, phone):
+    # The page whole, its canvas laid out, before its styles and its room are read.
+    if not checks.check("touch: the menu comes", phone.title_becomes("Zephlit Main Menu", 30)):
+        return
     style = phone.page.evaluate("(() => { const s = getComputedStyle(document.body);"
                                 " return [s.touchAction, s.userSelect || s.webkitUserSelect]; })()")
     checks.equal("touch: the page takes no gesture (touch-action, user-select)", style, ["none", "none"])
