@@ -10,16 +10,11 @@ set -uo pipefail
 build=$1
 xwin=$2
 work=$(mktemp -d)
-failures=0
-pass() { printf 'ok    %s\n' "$*"; }
-fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
-
-display_file=$work/display
-Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
+# Its checks, waits and X server are the walk-through's.
+# shellcheck source=../outside/scenes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../outside/scenes.sh"
+trap end_walkthrough EXIT
+start_xvfb 1920x1440
 
 desktop_key() { sed -n "s/^$1=//p" "$2"; }
 
@@ -32,7 +27,7 @@ if [ "$(id -u)" -eq 0 ]; then
     player=zephlit-player-$$
     useradd --no-create-home --home-dir "$home" --shell /bin/sh "$player"
     chown "$player" "$home"
-    trap 'kill "$xvfb" 2>/dev/null; wait 2>/dev/null; userdel "$player" 2>/dev/null; rm -rf "$work"' EXIT
+    trap 'end_walkthrough; userdel "$player" 2>/dev/null' EXIT
 fi
 as_player()
 {
@@ -42,11 +37,6 @@ as_player()
         env HOME="$home" "$@"
     fi
 }
-press_capture()
-{
-    xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep 0.1
-}
-
 # Starts the game the way a desktop starts it from ENTRY, with the data folder found under ROOT
 # (the filesystem root, or the folder a package was unpacked into), and looks at its menu.
 start_as_desktop_entry()
@@ -58,29 +48,23 @@ start_as_desktop_entry()
     [ -x "$root$exec" ] && pass "$label: Exec names the installed game" || fail "$label: Exec=$exec not found under $root"
     [ -f "$root$path/Assets/birddrawing.png" ] && pass "$label: Path holds Assets/" || fail "$label: Path=$path has no Assets/"
     as_player sh -c 'cd "$1" && exec "$2"' start "$root$path" "$root$exec" >"$work/log" 2>&1 &
-    local game=$!
-    local window
-    if window=$("$xwin" find "Zephlit Main Menu" 10); then
-        sleep 0.3
-        local p
-        p=$("$xwin" pixel "$window" 484 130)
-        [ "$p" == "250 196 40" ] && pass "$label: the menu shows the picture" || fail "$label: picture pixel is '$p'"
-        xdotool windowfocus "$window"
-        press_capture F12
-        press_capture ctrl+F12
-        sleep 0.5
-        press_capture ctrl+F12
-        sleep 0.3
-        xdotool mousemove --window "$window" 690 390
-        sleep 0.06; xdotool mousedown 1; sleep 0.06; xdotool mouseup 1
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        check "$label: the menu shows the picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
+        focus_game
+        press_key F12
+        wait_log 'screenshot000.png\] Screenshot taken'
+        press_key ctrl+F12
+        wait_log 'Start animated GIF recording'
+        press_key ctrl+F12
+        wait_log 'Finish animated GIF recording'
+        click_at 690 390
     else
         fail "$label: no menu window"
     fi
-    for _ in $(seq 60); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
-    kill "$game" 2>/dev/null
-    wait "$game"
-    local status=$?
-    [ "$status" -eq 0 ] && pass "$label: Exit Game ends it with status 0" || fail "$label: exit status $status"
+    wait_exit "$SETTLE_SECONDS"
+    check "$label: Exit Game ends it with status 0" 0 "$status"
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     local f
     for f in screenshot000.png screenrec000.gif; do
         if [ -s "$pictures/Zephlit/$f" ] && [ "$(stat -c %U "$pictures/Zephlit/$f")" == "$(as_player id -un)" ]; then

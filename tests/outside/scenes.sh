@@ -9,11 +9,13 @@
 #   EXIT_SECONDS         how long the game may take to end after its last input (default 3)
 #   HOLD                 how long each key and button is held, in seconds (default 0.06)
 #   SPLASH_MAX           the longest the two-second splash may be seen to last (default 2.6)
+#   SETTLE_SECONDS       how long a check waits for what an input brings about (default 20)
 
 START_SECONDS=${START_SECONDS:-10}
 EXIT_SECONDS=${EXIT_SECONDS:-3}
 HOLD=${HOLD:-0.06}
 SPLASH_MAX=${SPLASH_MAX:-2.6}
+SETTLE_SECONDS=${SETTLE_SECONDS:-20}
 failures=0
 game_pid=
 window=
@@ -48,7 +50,7 @@ start_xvfb()
     rm -f "$display_file"
     Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp "$@" 3>"$display_file" >/dev/null 2>&1 &
     xvfb=$!
-    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+    for _ in $(seq 400); do [ -s "$display_file" ] && break; sleep 0.05; done
     [ -s "$display_file" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$display_file")"
 }
@@ -71,24 +73,25 @@ wait_exit()
     done
 }
 
-# Waits up to SECONDS (default 10) for a line matching PATTERN in the log. A capture is waited
+# Waits up to SECONDS (default SETTLE_SECONDS) for a line matching PATTERN in the log. A capture is waited
 # for by its own line ("Screenshot taken successfully"), never by its file: a picture may be
 # still in its part file a while after the press on a busy machine.
 wait_log()
 {
-    local pattern=$1 seconds=${2:-10}
+    local pattern=$1 seconds=${2:-$SETTLE_SECONDS}
     for _ in $(seq $((seconds * 10))); do grep -q "$pattern" "$work/log" && return; sleep 0.1; done
 }
 
-# Runs COMMAND until it prints EXPECTED, for up to SECONDS; prints what it printed last. For
-# what follows an input within a frame or two, which a busy machine can delay.
+# Runs COMMAND until it prints EXPECTED, for up to SETTLE_SECONDS; prints what it printed last.
+# For what follows an input, which a busy machine can delay by seconds: the wait ends as soon as
+# EXPECTED is there, so a generous limit costs a passing run nothing.
 settled()
 {
-    local seconds=$1 expected=$2 out
-    shift 2
-    for _ in $(seq $((seconds * 20))); do
+    local expected=$1 out deadline=$((SECONDS + SETTLE_SECONDS))
+    shift
+    while :; do
         out=$("$@")
-        [ "$out" == "$expected" ] && break
+        if [ "$out" == "$expected" ] || [ "$SECONDS" -ge "$deadline" ]; then break; fi
         sleep 0.05
     done
     echo "$out"
@@ -164,7 +167,7 @@ walk_menu()
     check "picture is drawn at (400, 80)" "250 196 40" "$(pixel 484 130)"
     point_at 690 270
     sleep 0.1
-    check "pointer over Game Start shows its outline" "yes" "$(settled 2 yes outline_at 602 270)"
+    check "pointer over Game Start shows its outline" "yes" "$(settled yes outline_at 602 270)"
     check "Score Board has no outline meanwhile" "0 117 44" "$(pixel 602 330)"
     shot menu.png
     click_at 300 300
@@ -206,12 +209,12 @@ walk_play()
     sleep 0.2
     click_at 690 270
     sleep 0.3
-    check "Game Start retitles the window" "Zephlit" "$(settled 2 Zephlit "$xwin" title "$window")"
+    check "Game Start retitles the window" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
     check "play window grows to 1200x900 from the same top-left corner" "$menu_x $menu_y 1200 900" \
-        "$(settled 2 "$menu_x $menu_y 1200 900" "$xwin" geometry "$window")"
+        "$(settled "$menu_x $menu_y 1200 900" "$xwin" geometry "$window")"
     check "pause hint at the top right" "1000" "$(box 80 80 80 600 0 1199 100 | cut -d' ' -f1)"
     sleep 1.5
-    check "bird falls to the bottom edge and rests there" "860" "$(settled 3 860 bird_top)"
+    check "bird falls to the bottom edge and rests there" "860" "$(settled 860 bird_top)"
     shot play.png
     press_key Up
     sleep 0.35
@@ -226,7 +229,7 @@ walk_play()
     sleep 0.5
     press_key Escape
     sleep 0.15
-    check "ESC shows the pause box" "76 63 47" "$(settled 2 "76 63 47" pixel 425 395)"
+    check "ESC shows the pause box" "76 63 47" "$(settled "76 63 47" pixel 425 395)"
     check "pause lines are MAGENTA at x 440" "440" "$(box 255 0 255 420 390 779 509 | cut -d' ' -f1)"
     local frozen
     frozen=$(bird_top)
@@ -239,7 +242,7 @@ walk_play()
     check "F9 and the close button do not end the pause screen" "running" "$(still_running)"
     press_key Up
     sleep 0.15
-    check "Up resumes: the pause box is gone" "0 0 0" "$(settled 2 "0 0 0" pixel 425 395)"
+    check "Up resumes: the pause box is gone" "0 0 0" "$(settled "0 0 0" pixel 425 395)"
     press_key Escape
     sleep 0.15
     press_key Escape
@@ -308,7 +311,7 @@ walk_from_elsewhere()
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
         point_at 300 300
-        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled 3 "250 196 40" pixel 484 130)"
+        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
         grep -q "INFO: SYSTEM: No Assets/ in .*: the game runs from .*, where its data is" "$work/log" &&
             pass "the log says where the game runs from" || fail "no line saying where the game runs from"
         click_at 690 390
@@ -359,18 +362,18 @@ walk_gamepad()
     point_at 300 300
     sleep 0.5
     press_down
-    check "gamepad: d-pad down outlines Game Start" "yes" "$(settled 3 yes outline_at 602 270)"
+    check "gamepad: d-pad down outlines Game Start" "yes" "$(settled yes outline_at 602 270)"
     press_button $BTN_A
-    check "gamepad: A starts play" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
-    check "gamepad: the bird comes to rest on the floor" "860" "$(settled 4 860 bird_top)"
+    check "gamepad: A starts play" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
+    check "gamepad: the bird comes to rest on the floor" "860" "$(settled 860 bird_top)"
     press_button $BTN_A
-    check "gamepad: A makes the bird jump" "rising" "$(settled 2 rising rising)"
+    check "gamepad: A makes the bird jump" "rising" "$(settled rising rising)"
     press_button $BTN_START
-    check "gamepad: Start pauses" "paused" "$(settled 2 paused paused)"
+    check "gamepad: Start pauses" "paused" "$(settled paused paused)"
     press_button $BTN_A
-    check "gamepad: A resumes" "playing" "$(settled 2 playing paused)"
+    check "gamepad: A resumes" "playing" "$(settled playing paused)"
     press_button $BTN_B
-    check "gamepad: B pauses" "paused" "$(settled 2 paused paused)"
+    check "gamepad: B pauses" "paused" "$(settled paused paused)"
     press_button $BTN_B
     wait_exit "$EXIT_SECONDS"
     check "gamepad: B on the pause screen ends the game with status 0" "0" "$status"
@@ -423,7 +426,7 @@ walk_hidpi()
     press_key ctrl+F12
     sleep 1
     mark_shows() { [ "$(box 230 41 55 0 800 300 899)" != none ] && echo yes || echo no; }
-    check "hidpi: the recording mark shows in the window's bottom-left corner" "yes" "$(settled 2 yes mark_shows)"
+    check "hidpi: the recording mark shows in the window's bottom-left corner" "yes" "$(settled yes mark_shows)"
     press_key ctrl+F12
     wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
     check "hidpi: Ctrl+F12 records the menu's own 800x450 frames" "800x450" \
@@ -442,16 +445,16 @@ walk_hidpi()
     sleep 0.3
     check "hidpi: a click there does nothing" "Zephlit Main Menu" "$("$xwin" title "$window")"
     point_at 1561 581
-    check "hidpi: on its bottom-right edge pixel the outline shows" "yes" "$(settled 2 yes outline_at 1204 504)"
+    check "hidpi: on its bottom-right edge pixel the outline shows" "yes" "$(settled yes outline_at 1204 504)"
     click_at 1561 581
-    check "hidpi: a click there starts the game" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
+    check "hidpi: a click there starts the game" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
 
     play_size() { "$xwin" geometry "$window" | cut -d' ' -f3,4; }
-    check "hidpi: the play window is 2400x1800" "2400 1800" "$(settled 3 "2400 1800" play_size)"
-    check "hidpi: it lies wholly on the screen" "yes" "$(settled 3 yes on_screen)"
+    check "hidpi: the play window is 2400x1800" "2400 1800" "$(settled "2400 1800" play_size)"
+    check "hidpi: it lies wholly on the screen" "yes" "$(settled yes on_screen)"
     play_place=$("$xwin" geometry "$window" | cut -d' ' -f1,2)
     bird_box() { box 0 117 44 0 0 200 1799; }
-    check "hidpi: the bird rests on the floor, 80x80 pixels" "40 1720 119 1799" "$(settled 5 "40 1720 119 1799" bird_box)"
+    check "hidpi: the bird rests on the floor, 80x80 pixels" "40 1720 119 1799" "$(settled "40 1720 119 1799" bird_box)"
     press_key F12
     wait_log 'screenshot001.png\] Screenshot taken'
     check "hidpi: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \

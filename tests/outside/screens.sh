@@ -82,17 +82,19 @@ laptop()
     openbox >/dev/null 2>&1 &
     helpers+=($!)
     # openbox has started once it says what the work area is; a panel mapped before is not seen.
-    for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break; sleep 0.05; done
+    # On a busy machine that can take seconds.
+    work_area_known() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && echo yes; }
+    settled yes work_area_known >/dev/null
     "$xwin" panel 32 &
     helpers+=($!)
-    check "the panel leaves a work area of 1366x736" "0 0 1366 736" "$(settled 5 "0 0 1366 736" work_area)"
+    check "the panel leaves a work area of 1366x736" "0 0 1366 736" "$(settled "0 0 1366 736" work_area)"
 
     local captures=$work/laptop
     mkdir -p "$captures"
     ln -s "$root/Assets" "$captures/Assets"
     start_game "$captures"
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "laptop: no menu"; return; }
-    check "laptop: the menu is 800x450 (it fits at 1:1)" "800 450" "$(settled 3 "800 450" window_size)"
+    check "laptop: the menu is 800x450 (it fits at 1:1)" "800 450" "$(settled "800 450" window_size)"
     check_inside_work_area "laptop: the menu window"
     focus_game
     click_at 781 290
@@ -100,14 +102,14 @@ laptop()
     check "laptop: a click one pixel right of Game Start's edge does nothing" "Zephlit Main Menu" "$("$xwin" title "$window")"
     click_at 780 290
     check "laptop: a click on Game Start's bottom-right edge pixel starts the game" "Zephlit" \
-        "$(settled 3 Zephlit "$xwin" title "$window")"
+        "$(settled Zephlit "$xwin" title "$window")"
 
     # The window settles at the work area's height less its frame, its aspect kept.
     local top bottom room
     read -r _ _ top bottom < <(frame_extents)
     room=$((736 - top - bottom))
     window_height() { "$xwin" geometry "$window" | cut -d' ' -f4; }
-    check "laptop: the play window is as tall as the work area leaves it" "$room" "$(settled 3 "$room" window_height)"
+    check "laptop: the play window is as tall as the work area leaves it" "$room" "$(settled "$room" window_height)"
     local x y width height
     read -r x y width height < <("$xwin" geometry "$window")
     check "laptop: its width keeps the aspect" "$(( (room * 4 + 1) / 3 ))" "$width"
@@ -118,11 +120,10 @@ laptop()
     screen=$(root_window)
     bird_bottom() { "$xwin" box "$screen" 0 117 44 | cut -d' ' -f4; }
     check "laptop: the bird rests on the floor, in sight" "$((y + height - 1))" \
-        "$(settled 5 "$((y + height - 1))" bird_bottom)"
+        "$(settled "$((y + height - 1))" bird_bottom)"
     bird=$("$xwin" box "$screen" 0 117 44)
     "$xwin" shot "$screen" "$shots/laptop-play.png"
     press_key F12
-    wait_file "$captures/screenshot000.png"
     wait_log 'screenshot000.png\] Screenshot taken'
     check "laptop: F12 saves the game's whole 1200x900 frame" "PNG 1200x900" \
         "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
@@ -130,11 +131,9 @@ laptop()
         "$(png_pixel "$captures/screenshot000.png" 20 899) $(png_pixel "$captures/screenshot000.png" 59 860) $(png_pixel "$captures/screenshot000.png" 60 899)"
 
     press_key Escape
-    local pause=none
-    for _ in $(seq 60); do
+    local pause=none deadline=$((SECONDS + SETTLE_SECONDS))
+    while [ "$pause" == none ] && [ "$SECONDS" -lt "$deadline" ]; do
         pause=$("$xwin" box "$screen" 76 63 47)
-        [ "$pause" != none ] && break
-        sleep 0.05
     done
     local l t r b
     read -r l t r b <<<"$pause"
@@ -172,7 +171,7 @@ hidpi()
     start_game "$captures"
     window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { fail "hidpi: no splash"; return; }
     check "hidpi: the splash window is 1600x900, centred" "1120 630 1600 900" \
-        "$(settled 3 "1120 630 1600 900" "$xwin" geometry "$window")"
+        "$(settled "1120 630 1600 900" "$xwin" geometry "$window")"
     walk_hidpi "$captures"
     check "hidpi: the menu window stays where the splash was" "1120 630" "$menu_place"
     check "hidpi: the play window keeps its left edge and moves up just enough to stay on the screen" "1120 360" \
@@ -192,9 +191,9 @@ pad_at_200()
         point_at 100 100
         press_down
         # Window pixel (1204, 504) is game pixel (602, 252), in Game Start's outline.
-        check "hidpi: d-pad down outlines Game Start" "yes" "$(settled 3 yes outline_at 1204 504)"
+        check "hidpi: d-pad down outlines Game Start" "yes" "$(settled yes outline_at 1204 504)"
         press_button $BTN_A
-        check "hidpi: A then starts play" "Zephlit" "$(settled 3 Zephlit "$xwin" title "$window")"
+        check "hidpi: A then starts play" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
     else
         fail "hidpi: no menu with a gamepad"
     fi

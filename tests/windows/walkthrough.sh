@@ -149,7 +149,7 @@ if wait "$player_prefix"; then
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
         point_at 300 300
-        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled 3 "250 196 40" pixel 484 130)"
+        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
         grep -q "INFO: SYSTEM: No Assets/ in .*elsewhere: the game runs from .*read-only.Zephlit" "$work/log" &&
             pass "the log says where the game runs from" || fail "no line saying where the game runs from"
         press_key F12
