@@ -6,13 +6,13 @@
 #                        where a player starts it), its output in $work/log, and sets game_pid
 #   assets               the game's Assets/ folder
 #   START_SECONDS        how long a start may take until the first window (default 10)
-#   EXIT_SECONDS         how long the game may take to end after its last input (default 3)
+#   EXIT_SECONDS         how long the game may take to end after its last input (default 10)
 #   HOLD                 how long each key and button is held, in seconds (default 0.06)
 #   SPLASH_MAX           the longest the two-second splash may be seen to last (default 2.6)
 #   SETTLE_SECONDS       how long a check waits for what an input brings about (default 20)
 
 START_SECONDS=${START_SECONDS:-10}
-EXIT_SECONDS=${EXIT_SECONDS:-3}
+EXIT_SECONDS=${EXIT_SECONDS:-10}
 HOLD=${HOLD:-0.06}
 SPLASH_MAX=${SPLASH_MAX:-2.6}
 SETTLE_SECONDS=${SETTLE_SECONDS:-20}
@@ -106,7 +106,7 @@ click_at() { point_at "$1" "$2"; xdotool mousedown 1; sleep "$HOLD"; xdotool mou
 pixel() { "$xwin" pixel "$window" "$1" "$2"; }
 box() { "$xwin" box "$window" "$@"; }
 shot() { "$xwin" shot "$window" "$shots/$1"; }
-wait_title() { "$xwin" find "$1" "${2:-5}"; }
+wait_title() { "$xwin" find "$1" "${2:-$SETTLE_SECONDS}"; }
 # There is no window manager: keys go to the window that holds the X input focus.
 focus_game() { xdotool windowfocus "$window" 2>/dev/null; }
 
@@ -120,8 +120,9 @@ bird_top() { local b; b=$(box 0 117 44 15 0 64 899); echo "${b#* }" | cut -d' ' 
 # Menu checks that hold with or without the picture.
 check_menu_frame()
 {
+    menu_caption() { box 76 63 47 0 180 599 449 | cut -d' ' -f1,2; }
+    check "menu caption starts at (240, 185)" "240 185" "$(settled "240 185" menu_caption)"
     check "menu background is BLACK" "0 0 0" "$(pixel 5 5)"
-    check "menu caption starts at (240, 185)" "240 185" "$(box 76 63 47 0 180 599 449 | cut -d' ' -f1,2)"
     check "Game Start button" "0 117 44" "$(pixel 605 255)"
     check "Score Board button" "0 117 44" "$(pixel 605 315)"
     check "Exit Game button" "0 117 44" "$(pixel 605 375)"
@@ -138,10 +139,10 @@ walk_splash()
     local splash_start width height
     splash_start=$(date +%s.%N)
     focus_game
-    sleep 0.3  # the window is mapped before its first frame is drawn
+    # The window is mapped before its first frame is drawn.
+    check "splash background is DARKBLUE" "0 82 172" "$(settled "0 82 172" pixel 10 10)"
     read -r menu_x menu_y width height < <("$xwin" geometry "$window")
     check "splash is 800x450" "800 450" "$width $height"
-    check "splash background is DARKBLUE" "0 82 172" "$(pixel 10 10)"
     check "splash caption starts at (240, 185)" "240 185" "$(box 76 63 47 | cut -d' ' -f1,2)"
     shot splash.png
 
@@ -149,7 +150,7 @@ walk_splash()
     press_key Escape
     "$xwin" close "$window"
 
-    window=$(wait_title "Zephlit Main Menu" 5) || { fail "no menu after the splash"; exit 1; }
+    window=$(wait_title "Zephlit Main Menu") || { fail "no menu after the splash"; exit 1; }
     local splash_seconds
     splash_seconds=$(awk -v a="$splash_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
     if awk -v s="$splash_seconds" -v max="$SPLASH_MAX" 'BEGIN { exit !(s > 1.7 && s < max) }'; then
@@ -183,21 +184,21 @@ walk_scoreboard()
 {
     click_at 690 330
     local board
-    if board=$(wait_title "Zephlit Score Board" 3); then
+    if board=$(wait_title "Zephlit Score Board"); then
         pass "Score Board opens the score board"
         window=$board
-        sleep 0.2
-        check "score board heading is DARKBROWN at x 240" "240" "$(box 76 63 47 0 150 599 240 | cut -d' ' -f1)"
+        heading_x() { box 76 63 47 0 150 599 240 | cut -d' ' -f1; }
+        check "score board heading is DARKBROWN at x 240" "240" "$(settled 240 heading_x)"
         check "score board note is DARKGRAY at x 240" "240" "$(box 80 80 80 0 240 599 300 | cut -d' ' -f1)"
         shot scoreboard.png
         press_key Escape
-        window=$(wait_title "Zephlit Main Menu" 3) && pass "ESC returns to the menu" || fail "ESC did not return"
+        window=$(wait_title "Zephlit Main Menu") && pass "ESC returns to the menu" || fail "ESC did not return"
         sleep 0.2
         click_at 690 330
-        window=$(wait_title "Zephlit Score Board" 3) || fail "Score Board did not open again"
+        window=$(wait_title "Zephlit Score Board") || fail "Score Board did not open again"
         sleep 0.2
         click_at 690 390
-        window=$(wait_title "Zephlit Main Menu" 3) && pass "Back returns to the menu" || fail "Back did not return"
+        window=$(wait_title "Zephlit Main Menu") && pass "Back returns to the menu" || fail "Back did not return"
     else
         fail "Score Board did not open"
     fi

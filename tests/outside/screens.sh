@@ -82,12 +82,15 @@ laptop()
     openbox >/dev/null 2>&1 &
     helpers+=($!)
     # openbox has started once it says what the work area is; a panel mapped before is not seen.
-    # On a busy machine that can take seconds.
     work_area_known() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && echo yes; }
     settled yes work_area_known >/dev/null
     "$xwin" panel 32 &
     helpers+=($!)
-    check "the panel leaves a work area of 1366x736" "0 0 1366 736" "$(settled "0 0 1366 736" work_area)"
+    # openbox can leave the panel's map request unread until some other event wakes it (two
+    # starts in five here, the work area never changing on its own): a property change on the
+    # root window is such an event.
+    nudged_work_area() { xprop -root -f _ZEPHLIT_NUDGE 32c -set _ZEPHLIT_NUDGE 1; work_area; }
+    check "the panel leaves a work area of 1366x736" "0 0 1366 736" "$(settled "0 0 1366 736" nudged_work_area)"
 
     local captures=$work/laptop
     mkdir -p "$captures"
