@@ -73,9 +73,9 @@ wait_exit()
     done
 }
 
-# Waits up to SECONDS (default SETTLE_SECONDS) for a line matching PATTERN in the log. A capture is waited
-# for by its own line ("Screenshot taken successfully"), never by its file: a picture may be
-# still in its part file a while after the press on a busy machine.
+# Waits up to SECONDS (default SETTLE_SECONDS) for a line matching PATTERN in the log. A capture
+# is waited for by its own line ("Screenshot taken successfully"), never by its file: a picture
+# may be still in its part file a while after the press on a busy machine.
 wait_log()
 {
     local pattern=$1 seconds=${2:-$SETTLE_SECONDS}
