@@ -64,7 +64,7 @@ start_as_desktop_entry()
     fi
     wait_exit "$SETTLE_SECONDS"
     check "$label: Exit Game ends it with status 0" 0 "$status"
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid"; game_pid=; fi
     local f
     for f in screenshot000.png screenrec000.gif; do
         if [ -s "$pictures/Zephlit/$f" ] && [ "$(stat -c %U "$pictures/Zephlit/$f")" == "$(as_player id -un)" ]; then
