@@ -244,8 +244,9 @@ walk_play()
     press_key Up
     sleep 0.15
     check "Up resumes: the pause box is gone" "0 0 0" "$(settled "0 0 0" pixel 425 395)"
+    # The second ESC only once the first has paused: two presses in one poll would be one.
     press_key Escape
-    sleep 0.15
+    settled "76 63 47" pixel 425 395 >/dev/null
     press_key Escape
     wait_exit "$EXIT_SECONDS"
     check "ESC on the pause screen ends the game with status 0" "0" "$status"
@@ -464,7 +465,7 @@ walk_hidpi()
     check "hidpi: the window shows that frame doubled, pixel for pixel" "0" \
         "$(doubled_differs "$captures/screenshot001.png" "$work/hidpi-play.png")"
     press_key Escape
-    sleep 0.2
+    settled "76 63 47" pixel 850 790 >/dev/null
     press_key Escape
     wait_exit "$EXIT_SECONDS"
     check "hidpi: ESC on the pause screen ends the game with status 0" "0" "$status"
