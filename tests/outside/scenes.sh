@@ -99,7 +99,7 @@ settled()
 
 still_running() { kill -0 "$game_pid" 2>/dev/null && echo running || echo ended; }
 
-# Each press is held across several frames: a press released before the next poll is not seen.
+# Each press is held across several frames, as a player's usually is; walk_quick_presses sends them back to back.
 press_key() { xdotool keydown "$1"; sleep "$HOLD"; xdotool keyup "$1"; }
 point_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep "$HOLD"; }
 click_at() { point_at "$1" "$2"; xdotool mousedown 1; sleep "$HOLD"; xdotool mouseup 1; }
