@@ -1,5 +1,7 @@
 #include "given_input.h"
 
+#include "press_latch.h"
+
 #include <GLFW/glfw3.h>
 #include <raylib.h>
 
@@ -9,7 +11,8 @@
 // automation events write its state directly but log every event. Given input goes through
 // raylib's own handlers for the window's key, button and cursor events instead, the way the
 // windowing system's events reach it (the key handler is the capture keys', which passes every
-// other key on to raylib's).
+// other key on to raylib's). It enters behind the press latch: it is paced a press a frame
+// already, and a press given right after a poll is meant for the very next frame.
 static GLFWwindow *window = nullptr;
 static GLFWkeyfun keyHandler = nullptr;
 static GLFWmousebuttonfun buttonHandler = nullptr;
@@ -23,13 +26,10 @@ static bool FindHandlers()
     if (window != nullptr) return true;
     window = glfwGetCurrentContext();
     if (window == nullptr) return false;
-    // Each setter returns the handler it replaces; the same one goes straight back.
-    keyHandler = glfwSetKeyCallback(window, nullptr);
-    glfwSetKeyCallback(window, keyHandler);
-    buttonHandler = glfwSetMouseButtonCallback(window, nullptr);
-    glfwSetMouseButtonCallback(window, buttonHandler);
-    cursorHandler = glfwSetCursorPosCallback(window, nullptr);
-    glfwSetCursorPosCallback(window, cursorHandler);
+    LatchedHandlers handlers = HandlersBehindLatch();
+    keyHandler = handlers.key;
+    buttonHandler = handlers.button;
+    cursorHandler = handlers.pointer;
     return true;
 }
 

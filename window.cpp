@@ -5,6 +5,7 @@
 #include "given_input.h"
 #include "platform.h"
 #include "presentation.h"
+#include "press_latch.h"
 
 #include <raylib.h>
 
@@ -22,6 +23,8 @@ void OpenGameWindow(int width, int height, const char *title)
 
     StartPresentation();
     InstallCaptureKeys();
+    // In front of every other handler, so that the capture keys count each press as well.
+    InstallPressLatch();
     WatchForEndRequests(FinishCaptures);
 }
 
@@ -38,6 +41,8 @@ void EndFrame()
     // right after it is new again, and a real key or click that comes with the poll is not undone.
     EndGivenPresses();
     EndDrawing();
+    // What the poll brought beyond one change a key reaches the next frames, one at a time.
+    PassHeldBackInput();
     PlayPadsAsKeysAndPointer();
     FramePresented();
     BeginNextFrame();

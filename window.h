@@ -14,7 +14,8 @@ void ResizeWindow(int width, int height);
 
 // Ends the frame the way EndDrawing did in the raylib the game was made for: the capture keys
 // act on the drawn frame (raylib 6.0 lost the GIF recording), then EndDrawing presents, waits
-// and polls, the gamepads' input becomes keys and pointer input, and the platform gets its turn.
+// and polls, a press shorter than the poll is kept for the next frame (press_latch.h), the
+// gamepads' input becomes keys and pointer input, and the platform gets its turn.
 // A frame shown scaled is copied into the window first; the captures take it at its own size.
 void EndFrame();
 

@@ -78,10 +78,10 @@ void Position(int *x, int *y)
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
 }
 
-void Key(int raylibKey, bool down)
+void Key(int raylibKey, bool down, unsigned long delayMs)
 {
     KeyCode code = XKeysymToKeycode(display, KeySymOf(raylibKey));
-    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XTestFakeKeyEvent(display, code, down ? True : False, delayMs);
     XSync(display, False);
 }
 

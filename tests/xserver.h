@@ -15,8 +15,9 @@ std::string Title();
 void Size(int *width, int *height);
 void Position(int *x, int *y); // top-left corner of the drawable area on the screen
 
-// Keys are raylib key codes; only those the game uses are mapped.
-void Key(int raylibKey, bool down);
+// Keys are raylib key codes; only those the game uses are mapped. The server holds the event back
+// `delayMs` first (and this call waits for it).
+void Key(int raylibKey, bool down, unsigned long delayMs = 0);
 void PointerTo(int x, int y); // window coordinates
 void LeftButton(bool down);
 // What a window manager does when the user minimises or restores the window: it sets the

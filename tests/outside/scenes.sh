@@ -99,7 +99,7 @@ settled()
 
 still_running() { kill -0 "$game_pid" 2>/dev/null && echo running || echo ended; }
 
-# Each press is held across several frames: a press released before the next poll is not seen.
+# Each press is held across several frames, as a player's usually is; walk_quick_presses sends them back to back.
 press_key() { xdotool keydown "$1"; sleep "$HOLD"; xdotool keyup "$1"; }
 point_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep "$HOLD"; }
 click_at() { point_at "$1" "$2"; xdotool mousedown 1; sleep "$HOLD"; xdotool mouseup 1; }
@@ -470,3 +470,49 @@ walk_hidpi()
     wait_exit "$EXIT_SECONDS"
     check "hidpi: ESC on the pause screen ends the game with status 0" "0" "$status"
 }
+
+# --- Presses shorter than a frame ------------------------------------------------------------
+# Each press and its release sent back to back, with nothing between them, as touchpads' taps,
+# remote desktops and automation tools send them: both reach the game in one poll, and each
+# still acts once. Started afresh, at the menu.
+walk_quick_presses()
+{
+    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "no menu for the quick presses"; return; }
+    focus_game
+    settled "250 196 40" pixel 484 130 >/dev/null # the menu's picture: the splash is over
+    xdotool mousemove --window "$window" 600 250 # Game Start's top-left pixel
+    settled yes outline_at 602 270 >/dev/null
+    xdotool click 1
+    check "quick presses: a back-to-back click on Game Start's edge pixel starts play" "Zephlit" \
+        "$(settled Zephlit "$xwin" title "$window")"
+    settled 860 bird_top >/dev/null
+    xdotool key --delay 0 Up
+    # From the floor a jump peaks 87 pixels up, at 773, for two frames; two jumps would go higher
+    # and none would leave the floor.
+    local top peak=860 deadline=$((SECONDS + SETTLE_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        top=$(bird_top)
+        [ -n "$top" ] && [ "$top" -lt "$peak" ] && peak=$top
+        [ "$peak" -lt 860 ] && [ "$top" == 860 ] && break
+        sleep 0.02
+    done
+    if [ "$peak" -ge 773 ] && [ "$peak" -le 776 ]; then
+        pass "quick presses: a back-to-back Up is one jump (peak at $peak)"
+    else
+        fail "quick presses: a back-to-back Up: the bird's peak at $peak, not 773-776"
+    fi
+    # Up held down jumps once; released and pressed again in one command, it jumps again.
+    xdotool keydown Up
+    settled yes bird_left_floor >/dev/null
+    settled 860 bird_top >/dev/null
+    xdotool keyup --delay 0 Up keydown --delay 0 Up
+    check "quick presses: Up released and pressed again while held jumps again" "yes" \
+        "$(settled yes bird_left_floor)"
+    xdotool keyup Up
+    xdotool key --delay 0 Escape
+    check "quick presses: a back-to-back ESC pauses" "76 63 47" "$(settled "76 63 47" pixel 425 395)"
+    xdotool key --delay 0 Escape
+    wait_exit "$EXIT_SECONDS"
+    check "quick presses: a back-to-back ESC on the pause screen ends the game with status 0" "0" "$status"
+}
+bird_left_floor() { local top; top=$(bird_top); [ -n "$top" ] && [ "$top" -lt 860 ] && echo yes || echo no; }

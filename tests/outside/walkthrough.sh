@@ -40,6 +40,8 @@ walk_scoreboard
 walk_play
 walk_captures_and_exit_game
 walk_from_elsewhere
+start_game
+walk_quick_presses
 
 # --- A read-only folder, as a player ---------------------------------------------------------
 # A player (nobody, here) starts the game in a folder they cannot write to: F12's and Ctrl+F12's

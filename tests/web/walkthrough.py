@@ -237,6 +237,49 @@ def check_score_board_visit(checks, game):
     return shown and back
 
 
+# A press and its release, or a click's press and release, dispatched in one task: they reach the
+# game between two of its frames, and each still acts once.
+QUICK_KEY = """(keyCode => {
+    for (const type of ["keydown", "keyup"]) {
+        const event = new KeyboardEvent(type, { bubbles: true, cancelable: true });
+        Object.defineProperty(event, "keyCode", { get: () => keyCode });
+        Module.canvas.dispatchEvent(event);
+    }
+})(%d)"""
+QUICK_CLICK = """((x, y) => {
+    for (const type of ["mousemove", "mousedown", "mouseup"])
+        Module.canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y,
+                                                           button: 0, buttons: type === "mousedown" ? 1 : 0 }));
+})(%r, %r)"""
+UP_KEYCODE, ESCAPE_KEYCODE = 38, 27
+
+
+def check_quick_click(checks, game):
+    x, y, _, _ = SCORE_BOARD
+    game.page.evaluate(QUICK_CLICK % game.at(x, y))  # the button's top-left pixel
+    shown = game.page.wait_for("document.title === 'Zephlit Score Board'", timeout=10)
+    checks.check("quick presses: mousedown and mouseup in one task on 'Score Board' open it", shown)
+    game.page.press("Escape")
+    return game.page.wait_for("document.title === 'Zephlit Main Menu'", timeout=10)
+
+
+def check_quick_keys(checks, game):
+    """On the pause screen: a quick Up resumes, a quick Up from the floor jumps, a quick ESC pauses."""
+    game.page.evaluate(QUICK_KEY % UP_KEYCODE)
+    checks.check("quick presses: keydown and keyup of Up in one task resume play", not game.paused(game.latest_frame()))
+    top = None
+    for _ in range(100):
+        top = game.bird_top(game.next_frame())
+        if top == FLOOR_TOP:
+            break
+    game.page.evaluate(QUICK_KEY % UP_KEYCODE)
+    tops = [game.bird_top(game.next_frame()) for _ in range(4)]
+    checks.check("quick presses: keydown and keyup of Up in one task jump", top == FLOOR_TOP and tops[-1] is not None
+                 and tops[-1] < FLOOR_TOP, "bird tops %r, then %r" % (top, tops))
+    game.page.evaluate(QUICK_KEY % ESCAPE_KEYCODE)
+    checks.check("quick presses: keydown and keyup of ESC in one task pause", game.paused(game.latest_frame()))
+
+
 def check_hover_and_start(checks, game, screenshot):
     x, y, w, h = GAME_START
     band = (x + 2, y + h // 2)  # inside the outline's 6-pixel band
@@ -509,8 +552,10 @@ def main():
             if args.capture:
                 check_capture(checks, game, downloads, picture)
             check_hidden_tab(checks, game)
-            if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
+            if (check_score_board_visit(checks, game) and check_quick_click(checks, game)
+                    and check_hover_and_start(checks, game, args.screenshot)):
                 check_play_and_pause(checks, game, downloads if args.capture else None)
+                check_quick_keys(checks, game)
                 if check_end_and_again(checks, game) and page.wait_for(
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)

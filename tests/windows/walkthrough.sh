@@ -133,6 +133,8 @@ walk_menu
 walk_scoreboard
 walk_play
 walk_captures_and_exit_game
+start_game
+walk_quick_presses
 
 # --- A read-only folder, as a player, started from elsewhere --------------------------------
 # The unpacked folder where the player cannot write (Program Files, a read-only share), the exe
