@@ -517,5 +517,10 @@ walk_quick_presses()
     quick_tap Escape
     wait_exit "$EXIT_SECONDS"
     check "quick presses: a back-to-back ESC on the pause screen ends the game with status 0" "0" "$status"
+    # A game a lost press left running goes, so that it fails these checks alone.
+    if [ "$status" == running ]; then
+        kill "$game_pid" 2>/dev/null
+        wait_exit "$EXIT_SECONDS"
+    fi
 }
 bird_left_floor() { local top; top=$(bird_top); [ -n "$top" ] && [ "$top" -lt 860 ] && echo yes || echo no; }
