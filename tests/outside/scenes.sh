@@ -474,7 +474,10 @@ walk_hidpi()
 # --- Presses shorter than a frame ------------------------------------------------------------
 # Each press and its release sent back to back, with nothing between them, as touchpads' taps,
 # remote desktops and automation tools send them: both reach the game in one poll, and each
-# still acts once. Started afresh, at the menu.
+# still acts once. Started afresh, at the menu. A platform's walk-through may send them its own way.
+quick_click() { xdotool click 1; }
+quick_tap() { xdotool key --delay 0 "$1"; }                            # Up, Escape
+quick_retap() { xdotool keyup --delay 0 "$1" keydown --delay 0 "$1"; } # a held key, let go and pressed
 walk_quick_presses()
 {
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "no menu for the quick presses"; return; }
@@ -482,11 +485,11 @@ walk_quick_presses()
     settled "250 196 40" pixel 484 130 >/dev/null # the menu's picture: the splash is over
     xdotool mousemove --window "$window" 600 250 # Game Start's top-left pixel
     settled yes outline_at 602 270 >/dev/null
-    xdotool click 1
+    quick_click
     check "quick presses: a back-to-back click on Game Start's edge pixel starts play" "Zephlit" \
         "$(settled Zephlit "$xwin" title "$window")"
     settled 860 bird_top >/dev/null
-    xdotool key --delay 0 Up
+    quick_tap Up
     # From the floor a jump peaks 87 pixels up, at 773, for two frames; two jumps would go higher
     # and none would leave the floor.
     local top peak=860 deadline=$((SECONDS + SETTLE_SECONDS))
@@ -505,14 +508,19 @@ walk_quick_presses()
     xdotool keydown Up
     settled yes bird_left_floor >/dev/null
     settled 860 bird_top >/dev/null
-    xdotool keyup --delay 0 Up keydown --delay 0 Up
+    quick_retap Up
     check "quick presses: Up released and pressed again while held jumps again" "yes" \
         "$(settled yes bird_left_floor)"
     xdotool keyup Up
-    xdotool key --delay 0 Escape
+    quick_tap Escape
     check "quick presses: a back-to-back ESC pauses" "76 63 47" "$(settled "76 63 47" pixel 425 395)"
-    xdotool key --delay 0 Escape
+    quick_tap Escape
     wait_exit "$EXIT_SECONDS"
     check "quick presses: a back-to-back ESC on the pause screen ends the game with status 0" "0" "$status"
+    # A game a lost press left running goes, so that it fails these checks alone.
+    if [ "$status" == running ]; then
+        kill "$game_pid" 2>/dev/null
+        wait_exit "$EXIT_SECONDS"
+    fi
 }
 bird_left_floor() { local top; top=$(bird_top); [ -n "$top" ] && [ "$top" -lt 860 ] && echo yes || echo no; }

@@ -133,8 +133,20 @@ walk_menu
 walk_scoreboard
 walk_play
 walk_captures_and_exit_game
-start_game
-walk_quick_presses
+
+# --- Presses shorter than a frame, through Windows' own input -----------------------------
+# Each press and its release in one SendInput call (tests/windows/send_input.c).
+if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/send_input.exe" "$root/tests/windows/send_input.c" \
+    >"$work/send_input.log" 2>&1; then
+    quick_click() { wine "$work/send_input.exe" click; }
+    quick_tap() { wine "$work/send_input.exe" tap "${1,,}"; }
+    quick_retap() { wine "$work/send_input.exe" retap "${1,,}"; }
+    start_game
+    walk_quick_presses
+else
+    cat "$work/send_input.log"
+    fail "cannot build the SendInput helper"
+fi
 
 # --- A read-only folder, as a player, started from elsewhere --------------------------------
 # The unpacked folder where the player cannot write (Program Files, a read-only share), the exe
