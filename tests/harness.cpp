@@ -254,11 +254,23 @@ RunLog RunGame(FrameHook hook, int maxFrames)
     int logFd = mkstemp(logPath);
     int savedStdout = dup(STDOUT_FILENO);
     dup2(logFd, STDOUT_FILENO);
-    run.log.exitCode = RunZephlit();
-    fflush(stdout);
-    dup2(savedStdout, STDOUT_FILENO);
-    close(savedStdout);
-    close(logFd);
+    auto restoreStdout = [&] {
+        fflush(stdout);
+        dup2(savedStdout, STDOUT_FILENO);
+        close(savedStdout);
+        close(logFd);
+    };
+    try
+    {
+        run.log.exitCode = RunZephlit();
+    } catch (...)
+    {
+        // A hook that throws fails its test: the failure shows with the test, not in the log.
+        restoreStdout();
+        unlink(logPath);
+        throw;
+    }
+    restoreStdout();
     std::ifstream logFile(logPath);
     std::stringstream text;
     text << logFile.rdbuf();
