@@ -110,7 +110,9 @@ TEST(Shell, LosingTheDisplayEndsTheGamePromptly)
     const char *const argv[] = { ZEPHLIT_EXECUTABLE, nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Nothing of the test's output is held by the game, should the test end before it.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t game = 0;
     ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, (char *const *)argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
