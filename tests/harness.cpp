@@ -224,6 +224,17 @@ void Frame::WindowPosition(int *x, int *y)
     xserver::Position(x, y);
 }
 
+void Frame::ResizeWindow(int width, int height)
+{
+    xserver::Resize(width, height);
+}
+
+void Frame::Flood(Color colour)
+{
+    glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 int RunLog::Count(const std::string &prefix) const
 {
     int n = 0;

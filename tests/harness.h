@@ -80,6 +80,10 @@ public:
     std::string WindowTitle();
     void WindowSize(int *width, int *height);
     void WindowPosition(int *x, int *y);
+    void ResizeWindow(int width, int height); // as a player dragging its edge would
+    // Fills the window's drawing with one colour once this frame is read: whatever the next
+    // frame leaves undrawn shows in it.
+    void Flood(Color colour);
 
 private:
     friend void ::__wrap_EndDrawing(void);

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -129,4 +131,33 @@ TEST(Shell, LosingTheDisplayEndsTheGamePromptly)
     ASSERT_EQ(ended, game) << "the game still ran 5 s after its display went away";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+// A window made another shape than the frame (a player dragging its edge): the frame shows at its
+// own size in the middle, between black bars. Every frame floods the window's drawing with
+// magenta once it is read, so a bar left uncleared would show it.
+TEST(Shell, WindowOfAnotherShapeShowsTheFrameBetweenBlackBars)
+{
+    const Rgb black = RgbOf(BLACK), picture = Rgb{ 250, 196, 40 }; // a pixel of the menu's picture
+    std::vector<std::string> wrong;
+    RunLog log = RunGame([&](Frame &f) {
+        if (f.scene != Scene::titleMenu) return;
+        int n = f.sceneFrame;
+        if (n == 5) f.ResizeWindow(1000, 450);
+        if (n >= 30)
+        {
+            std::ostringstream seen;
+            seen << f.Width() << "x" << f.Height() << ": " << f.Pixel(50, 200) << " " << f.Pixel(950, 200)
+                 << " " << f.Pixel(584, 130);
+            std::ostringstream expected;
+            expected << "1000x450: " << black << " " << black << " " << picture;
+            if (seen.str() != expected.str())
+                wrong.push_back("menu frame " + std::to_string(n) + ": " + seen.str());
+        }
+        f.Flood(MAGENTA);
+        if (n == 40) f.Quit();
+    });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_TRUE(wrong.empty()) << "the bars at x 50 and 950 and the picture's pixel at 584, 130 in "
+                               << wrong.front();
 }
