@@ -195,6 +195,14 @@ void Frame::RealKeyUp(int key)
 {
     xserver::Key(key, false);
 }
+void Frame::RealPointerTo(int x, int y)
+{
+    xserver::PointerTo(x, y);
+}
+void Frame::RealLeftButton(bool down)
+{
+    xserver::LeftButton(down);
+}
 void Frame::RequestClose()
 {
     xserver::RequestClose();

@@ -70,6 +70,8 @@ public:
     // receives them at the next poll, as a player's input.
     void RealKeyDown(int key);
     void RealKeyUp(int key);
+    void RealPointerTo(int x, int y); // window pixels, which the game maps to its own
+    void RealLeftButton(bool down);
     void RequestClose();
     void SetIconic(bool iconic);
 

@@ -161,3 +161,36 @@ TEST(Shell, WindowOfAnotherShapeShowsTheFrameBetweenBlackBars)
     EXPECT_TRUE(wrong.empty()) << "the bars at x 50 and 950 and the picture's pixel at 584, 130 in "
                                << wrong.front();
 }
+
+// The menu's window made half as large again (1200x675): a click acts on the game pixel the
+// window shows under it. Window row 436 shows game row 291, just below "Game Start" (rows 250 to
+// 290), and row 435 shows row 290, its bottom edge.
+TEST(Shell, AtOneAndAHalfAClickActsOnTheGamePixelShownUnderIt)
+{
+    const int column = 1000;                  // game column 666, inside the button
+    std::vector<std::pair<int, Scene>> after; // (window row clicked, the scene 20 frames later)
+    int row = 436;
+    RunLog log = RunGame([&](Frame &f) {
+        int n = f.sceneFrame;
+        if (f.scene == Scene::game)
+        {
+            after.push_back({ row, f.scene });
+            f.Quit();
+            return;
+        }
+        if (f.scene != Scene::titleMenu) return;
+        if (n == 5) f.ResizeWindow(1200, 675);
+        if (n == 30 || n == 60) f.RealPointerTo(column, row);
+        if (n == 32 || n == 62) f.RealLeftButton(true);
+        if (n == 34 || n == 64) f.RealLeftButton(false);
+        if (n == 54)
+        {
+            after.push_back({ row, f.scene });
+            row = 435;
+        }
+        if (n == 90) f.Quit();
+    });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(after, (std::vector<std::pair<int, Scene>>{ { 436, Scene::titleMenu }, { 435, Scene::game } }))
+        << "(window row clicked, the scene after it)";
+}
