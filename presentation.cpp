@@ -5,6 +5,7 @@
 
 #include "presentation.h"
 
+#include "letterbox.h"
 #include "window_size.h"
 
 // GLFW's header brings in the system's GL header, and on Windows without <windows.h>, whose
@@ -165,10 +166,7 @@ static void PlaceWindow(const Placement &place)
 static void LayOutPicture()
 {
     layoutChanged = false;
-    float scale = std::min((float)windowWidth / frameWidth, (float)windowHeight / frameHeight);
-    float width = std::round(frameWidth * scale), height = std::round(frameHeight * scale);
-    picture = Rectangle{ std::floor((windowWidth - width) / 2), std::floor((windowHeight - height) / 2),
-                         width, height };
+    picture = PictureInWindow(windowWidth, windowHeight, frameWidth, frameHeight);
 
     bool textureFits = drawnFrame.id != 0 && drawnFrame.texture.width == frameWidth &&
                        drawnFrame.texture.height == frameHeight;
@@ -215,9 +213,7 @@ void ShowDrawnFrame()
 {
     if (!drawingIntoFrame) return;
     StopDrawingIntoFrame();
-    bool bars =
-        picture.x > 0 || picture.y > 0 || picture.width < windowWidth || picture.height < windowHeight;
-    if (bars) ClearBackground(BLACK);
+    if (BarsBeside(picture, windowWidth, windowHeight)) ClearBackground(BLACK);
     // A copy, not a textured quad: the frame's alpha (below 1 where the outlines blend) reaches
     // the window as drawn, as when the scenes draw straight into it, with nothing blended.
     rlBindFramebuffer(RL_READ_FRAMEBUFFER, drawnFrame.id);
@@ -257,15 +253,11 @@ void EndPresentation()
 Vector2 GamePixelAt(Vector2 windowPoint)
 {
     if (!ShownScaled() || picture.width <= 0 || picture.height <= 0) return windowPoint;
-    // The game pixel the copy shows at the centre of the window pixel under the point.
-    return Vector2{ std::floor((std::floor(windowPoint.x) + 0.5f - picture.x) * frameWidth / picture.width),
-                    std::floor((std::floor(windowPoint.y) + 0.5f - picture.y) * frameHeight /
-                               picture.height) };
+    return GamePixelUnder(windowPoint, picture, frameWidth, frameHeight);
 }
 
 Vector2 WindowPointAt(Vector2 gamePixel)
 {
     if (!ShownScaled() || frameWidth <= 0 || frameHeight <= 0) return gamePixel;
-    return Vector2{ std::floor(picture.x + (gamePixel.x + 0.5f) * picture.width / frameWidth),
-                    std::floor(picture.y + (gamePixel.y + 0.5f) * picture.height / frameHeight) };
+    return WindowPointOver(gamePixel, picture, frameWidth, frameHeight);
 }

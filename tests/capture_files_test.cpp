@@ -7,9 +7,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <dirent.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
+
+// How the folder's file system renames, for the game's calls (linked in through --wrap).
+enum class Renames
+{
+    natively,         // renameat2 with RENAME_NOREPLACE
+    withoutNoReplace, // NFS, some FUSE file systems: the flag is refused, hard links work
+    withoutLinks,     // FAT, some shared folders: neither
+};
+static Renames renames = Renames::natively;
+
+extern "C" {
+int __real_renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags);
+int __real_link(const char *from, const char *to);
+
+int __wrap_renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    if (renames == Renames::natively) return __real_renameat2(fromFolder, from, toFolder, to, flags);
+    errno = EINVAL;
+    return -1;
+}
+
+int __wrap_link(const char *from, const char *to)
+{
+    if (renames != Renames::withoutLinks) return __real_link(from, to);
+    errno = EPERM;
+    return -1;
+}
+}
 
 namespace
 {
@@ -109,3 +140,89 @@ TEST(CaptureFiles, NameTakenWhileEncodingKeepsBothFiles)
               std::string::npos)
         << log.output;
 }
+
+namespace
+{
+struct RenameCase
+{
+    const char *name;
+    Renames way;
+};
+
+void PrintTo(const RenameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CaptureFilesRenaming : public ::testing::TestWithParam<RenameCase>
+{
+protected:
+    void TearDown() override { renames = Renames::natively; }
+};
+
+std::set<std::string> Listing(const std::string &folder)
+{
+    std::set<std::string> names;
+    if (DIR *dir = opendir(folder.c_str()))
+    {
+        while (dirent *entry = readdir(dir))
+            if (entry->d_name[0] != '.') names.insert(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+} // namespace
+
+// Two screenshots, the second's name taken by something else while it is encoded, on each kind
+// of file system: the folder ends with whole pictures under their names, the other file as it
+// was, and no part file.
+TEST_P(CaptureFilesRenaming, ScreenshotsLeaveNoPartFileWhereverTheyAreNamed)
+{
+    renames = GetParam().way;
+    const std::string written = "written meanwhile by something else";
+    std::string folder, shot001;
+    std::set<std::string> listing;
+    bool whole000 = false, whole002 = false, claimed = false;
+    RunLog log = RunGameIn(
+        [&](const std::string &assets) {
+            CopyPicture(assets);
+            folder = assets.substr(0, assets.rfind('/'));
+        },
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            PressF12(f, 10);
+            PressF12(f, 40);
+            if (!claimed && Exists(folder + "/screenshot001.png.part"))
+            {
+                claimed = true;
+                std::ofstream(folder + "/screenshot001.png") << written;
+            }
+            if (f.sceneFrame == 90) f.Quit();
+        },
+        3000,
+        [&](const std::string &dir) {
+            listing = Listing(dir);
+            whole000 = WholeMenuPicture(dir + "/screenshot000.png");
+            shot001 = Contents(dir + "/screenshot001.png");
+            whole002 = WholeMenuPicture(dir + "/screenshot002.png");
+        });
+    EXPECT_EQ(log.exitCode, 0);
+    ASSERT_TRUE(claimed) << log.output;
+    EXPECT_EQ(listing, (std::set<std::string>{ "Assets", "screenshot000.png", "screenshot001.png",
+                                               "screenshot002.png" }));
+    EXPECT_TRUE(whole000);
+    EXPECT_EQ(shot001, written);
+    EXPECT_TRUE(whole002);
+    for (const char *name : { "screenshot000.png", "screenshot002.png" })
+        EXPECT_NE(log.output.find("INFO: SYSTEM: [" + std::string(name) + "] Screenshot taken successfully"),
+                  std::string::npos)
+            << log.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptureFiles, CaptureFilesRenaming,
+                         ::testing::Values(RenameCase{ "Natively", Renames::natively },
+                                           RenameCase{ "WithoutNoReplace", Renames::withoutNoReplace },
+                                           RenameCase{ "WithoutHardLinks", Renames::withoutLinks }),
+                         [](const ::testing::TestParamInfo<RenameCase> &info) {
+                             return std::string(info.param.name);
+                         });

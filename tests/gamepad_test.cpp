@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -300,4 +301,143 @@ TEST_F(Gamepad, PadsPluggedInAndOutWhileTheGameRuns)
     EXPECT_EQ(JumpsFromTheFloor(top), (std::set<int>{ 101, 261, 341, 501 }));
     for (const auto &p : paused)
         EXPECT_FALSE(p.second) << "paused in play frame " << p.first;
+}
+
+namespace
+{
+// The stand-in's stick (-32768..32767) at `fraction` of the way from its middle to one end, as
+// GLFW scales it back to -1..1.
+int StickAt(float fraction)
+{
+    return (int)std::lround((fraction + 1.0f) / 2.0f * 65535.0f) - 32768;
+}
+
+// One pad axis held at each level in turn, some frames each, in the menu; the button outlined at
+// the end of each level.
+struct Level
+{
+    int value;
+    int outlined;
+};
+
+struct HeldCase
+{
+    const char *name;
+    int axis;
+    std::vector<Level> levels;
+};
+
+void PrintTo(const HeldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GamepadHeld : public ::testing::TestWithParam<HeldCase>
+{
+protected:
+    void SetUp() override { TestPadsOn(); }
+};
+
+const int pushed = 32767;
+const HeldCase heldCases[] = {
+    // Held down for a while, the d-pad or the stick steps once; let go and pushed again, once more.
+    { "DpadHeldStepsOnce", ABS_HAT0Y, { { 1, 0 }, { 1, 0 }, { 0, 0 }, { 1, 1 }, { 1, 1 } } },
+    { "StickHeldStepsOnce", ABS_Y, { { pushed, 0 }, { pushed, 0 }, { 0, 0 }, { pushed, 1 }, { pushed, 1 } } },
+    // The stick presses past half way and lets go only once back under 0.3: between the two it
+    // stays as it was.
+    { "StickBetweenItsThresholdsKeepsWhatItHeld",
+      ABS_Y,
+      { { StickAt(0.4f), noButton },
+        { StickAt(0.6f), 0 },
+        { StickAt(0.4f), 0 },
+        { StickAt(0.6f), 0 },
+        { StickAt(0.2f), 0 },
+        { StickAt(0.6f), 1 } } },
+};
+} // namespace
+
+TEST_P(GamepadHeld, InTheMenuEachPushStepsOneButton)
+{
+    const HeldCase &c = GetParam();
+    const int firstFrame = 4, framesEach = 8;
+    TestPadPlug(0, TEST_PAD_VERSION);
+    std::vector<int> outlined;
+    RunLog log = RunGame(
+        [&](Frame &f) {
+            if (f.scene != Scene::titleMenu) return;
+            int n = f.sceneFrame - firstFrame;
+            if (n < 0) return;
+            int level = n / framesEach;
+            if (level >= (int)c.levels.size())
+            {
+                f.Quit();
+                return;
+            }
+            if (n % framesEach == 0) TestPadAxis(0, c.axis, c.levels[level].value);
+            if (n % framesEach == framesEach - 1) outlined.push_back(Outlined(f));
+        },
+        1000);
+
+    EXPECT_EQ(log.exitCode, 0);
+    std::vector<int> expected;
+    for (const Level &l : c.levels)
+        expected.push_back(l.outlined);
+    EXPECT_EQ(outlined, expected) << "the button outlined at the end of each level (-1: none)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Gamepad, GamepadHeld, ::testing::ValuesIn(heldCases),
+                         [](const ::testing::TestParamInfo<HeldCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// As many pads as raylib has slots for, each plugged in beside the others: each one's A jumps.
+TEST_F(Gamepad, EveryOneOfFourPadsPlays)
+{
+    for (int slot = 0; slot < TEST_PAD_SLOTS; slot++)
+        TestPadPlug(slot, TEST_PAD_VERSION);
+    const std::vector<int> pressAt = { 100, 180, 260, 340 }; // slot 0, 1, 2, 3
+    std::map<int, int> top;
+    RunLog log = RunGame(
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame;
+            top[n] = BirdTop(f);
+            for (int slot = 0; slot < TEST_PAD_SLOTS; slot++)
+            {
+                if (n == pressAt[slot]) TestPadKey(slot, BTN_A, 1);
+                if (n == pressAt[slot] + 1) TestPadKey(slot, BTN_A, 0);
+            }
+            if (n == 420) f.Quit();
+        },
+        1000);
+
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(JumpsFromTheFloor(top), (std::set<int>{ 101, 181, 261, 341 }));
+}
+
+// What the pads gave is let go once: a key the player then holds on the keyboard stays held.
+TEST_F(Gamepad, KeyHeldOnTheKeyboardAfterPadPressesStaysHeld)
+{
+    const int upKey = 265; // raylib's KEY_UP: linux/input-event-codes.h gives the name another number
+    TestPadPlug(0, TEST_PAD_VERSION);
+    std::vector<int> upLetGoAt;
+    RunLog log = RunGame(
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame;
+            // The pad's A is the Up key in play.
+            if (n == 80 || n == 90) TestPadKey(0, BTN_A, 1);
+            if (n == 81 || n == 91) TestPadKey(0, BTN_A, 0);
+            if (n == 100) f.RealKeyDown(upKey);
+            if (n > 101 && n <= 130 && !IsKeyDown(upKey)) upLetGoAt.push_back(n);
+            if (n == 130) f.RealKeyUp(upKey);
+            if (n == 140) f.Quit();
+        },
+        1000);
+
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_TRUE(upLetGoAt.empty()) << "Up, held on the keyboard from play frame 100, read as let go in frame "
+                                   << upLetGoAt.front();
 }

@@ -195,6 +195,14 @@ void Frame::RealKeyUp(int key)
 {
     xserver::Key(key, false);
 }
+void Frame::RealPointerTo(int x, int y)
+{
+    xserver::PointerTo(x, y);
+}
+void Frame::RealLeftButton(bool down)
+{
+    xserver::LeftButton(down);
+}
 void Frame::RequestClose()
 {
     xserver::RequestClose();
@@ -222,6 +230,17 @@ void Frame::WindowSize(int *width, int *height)
 void Frame::WindowPosition(int *x, int *y)
 {
     xserver::Position(x, y);
+}
+
+void Frame::ResizeWindow(int width, int height)
+{
+    xserver::Resize(width, height);
+}
+
+void Frame::Flood(Color colour)
+{
+    glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 int RunLog::Count(const std::string &prefix) const
@@ -254,11 +273,23 @@ RunLog RunGame(FrameHook hook, int maxFrames)
     int logFd = mkstemp(logPath);
     int savedStdout = dup(STDOUT_FILENO);
     dup2(logFd, STDOUT_FILENO);
-    run.log.exitCode = RunZephlit();
-    fflush(stdout);
-    dup2(savedStdout, STDOUT_FILENO);
-    close(savedStdout);
-    close(logFd);
+    auto restoreStdout = [&] {
+        fflush(stdout);
+        dup2(savedStdout, STDOUT_FILENO);
+        close(savedStdout);
+        close(logFd);
+    };
+    try
+    {
+        run.log.exitCode = RunZephlit();
+    } catch (...)
+    {
+        // A hook that throws fails its test: the failure shows with the test, not in the log.
+        restoreStdout();
+        unlink(logPath);
+        throw;
+    }
+    restoreStdout();
     std::ifstream logFile(logPath);
     std::stringstream text;
     text << logFile.rdbuf();

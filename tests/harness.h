@@ -70,6 +70,8 @@ public:
     // receives them at the next poll, as a player's input.
     void RealKeyDown(int key);
     void RealKeyUp(int key);
+    void RealPointerTo(int x, int y); // window pixels, which the game maps to its own
+    void RealLeftButton(bool down);
     void RequestClose();
     void SetIconic(bool iconic);
 
@@ -80,6 +82,10 @@ public:
     std::string WindowTitle();
     void WindowSize(int *width, int *height);
     void WindowPosition(int *x, int *y);
+    void ResizeWindow(int width, int height); // as a player dragging its edge would
+    // Fills the window's drawing with one colour once this frame is read: whatever the next
+    // frame leaves undrawn shows in it.
+    void Flood(Color colour);
 
 private:
     friend void ::__wrap_EndDrawing(void);

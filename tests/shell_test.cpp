@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -110,7 +112,9 @@ TEST(Shell, LosingTheDisplayEndsTheGamePromptly)
     const char *const argv[] = { ZEPHLIT_EXECUTABLE, nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Nothing of the test's output is held by the game, should the test end before it.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t game = 0;
     ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, (char *const *)argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -127,4 +131,66 @@ TEST(Shell, LosingTheDisplayEndsTheGamePromptly)
     ASSERT_EQ(ended, game) << "the game still ran 5 s after its display went away";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+// A window made another shape than the frame (a player dragging its edge): the frame shows at its
+// own size in the middle, between black bars. Every frame floods the window's drawing with
+// magenta once it is read, so a bar left uncleared would show it.
+TEST(Shell, WindowOfAnotherShapeShowsTheFrameBetweenBlackBars)
+{
+    const Rgb black = RgbOf(BLACK), picture = Rgb{ 250, 196, 40 }; // a pixel of the menu's picture
+    std::vector<std::string> wrong;
+    RunLog log = RunGame([&](Frame &f) {
+        if (f.scene != Scene::titleMenu) return;
+        int n = f.sceneFrame;
+        if (n == 5) f.ResizeWindow(1000, 450);
+        if (n >= 30)
+        {
+            std::ostringstream seen;
+            seen << f.Width() << "x" << f.Height() << ": " << f.Pixel(50, 200) << " " << f.Pixel(950, 200)
+                 << " " << f.Pixel(584, 130);
+            std::ostringstream expected;
+            expected << "1000x450: " << black << " " << black << " " << picture;
+            if (seen.str() != expected.str())
+                wrong.push_back("menu frame " + std::to_string(n) + ": " + seen.str());
+        }
+        f.Flood(MAGENTA);
+        if (n == 40) f.Quit();
+    });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_TRUE(wrong.empty()) << "the bars at x 50 and 950 and the picture's pixel at 584, 130 in "
+                               << wrong.front();
+}
+
+// The menu's window made half as large again (1200x675): a click acts on the game pixel the
+// window shows under it. Window row 436 shows game row 291, just below "Game Start" (rows 250 to
+// 290), and row 435 shows row 290, its bottom edge.
+TEST(Shell, AtOneAndAHalfAClickActsOnTheGamePixelShownUnderIt)
+{
+    const int column = 1000;                  // game column 666, inside the button
+    std::vector<std::pair<int, Scene>> after; // (window row clicked, the scene 20 frames later)
+    int row = 436;
+    RunLog log = RunGame([&](Frame &f) {
+        int n = f.sceneFrame;
+        if (f.scene == Scene::game)
+        {
+            after.push_back({ row, f.scene });
+            f.Quit();
+            return;
+        }
+        if (f.scene != Scene::titleMenu) return;
+        if (n == 5) f.ResizeWindow(1200, 675);
+        if (n == 30 || n == 60) f.RealPointerTo(column, row);
+        if (n == 32 || n == 62) f.RealLeftButton(true);
+        if (n == 34 || n == 64) f.RealLeftButton(false);
+        if (n == 54)
+        {
+            after.push_back({ row, f.scene });
+            row = 435;
+        }
+        if (n == 90) f.Quit();
+    });
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_EQ(after, (std::vector<std::pair<int, Scene>>{ { 436, Scene::titleMenu }, { 435, Scene::game } }))
+        << "(window row clicked, the scene after it)";
 }

@@ -78,6 +78,12 @@ void Position(int *x, int *y)
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
 }
 
+void Resize(int width, int height)
+{
+    XResizeWindow(display, window, width, height);
+    XSync(display, False);
+}
+
 void Key(int raylibKey, bool down, unsigned long delayMs)
 {
     KeyCode code = XKeysymToKeycode(display, KeySymOf(raylibKey));

@@ -14,6 +14,8 @@ bool Attached();
 std::string Title();
 void Size(int *width, int *height);
 void Position(int *x, int *y); // top-left corner of the drawable area on the screen
+// Resizes the window as a window manager would for a player dragging its edge.
+void Resize(int width, int height);
 
 // Keys are raylib key codes; only those the game uses are mapped. The server holds the event back
 // `delayMs` first (and this call waits for it).

@@ -84,7 +84,8 @@ laptop()
     # openbox has started once it says what the work area is; a panel mapped before is not seen.
     work_area_known() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && echo yes; }
     settled yes work_area_known >/dev/null
-    "$xwin" panel 32 &
+    # Its output in a file, not the test's: a panel outliving a killed test holds nothing open.
+    "$xwin" panel 32 >"$work/panel.log" 2>&1 &
     helpers+=($!)
     # openbox can leave the panel's map request unread until some other event wakes it (two
     # starts in five here, the work area never changing on its own): a property change on the

@@ -2,8 +2,9 @@
 or for neither, each file comes with the right Content-Encoding and Content-Type (the wasm as
 application/wasm, which streaming compilation needs) and, decoded, its own bytes; all of them on
 one HTTP/1.1 connection kept open. Once for a bundle whose files have their compressed copies
-beside them (as scripts/web.sh makes them) and once for files without, which the server
-compresses itself. Part of the browser walk-through's run (tests/web/run.sh).
+beside them (as scripts/web.sh makes them), once for files without, which the server
+compresses itself, and once for files edited after their copies were made, whose stale copies
+the server must pass over. Part of the browser walk-through's run (tests/web/run.sh).
 
     /usr/bin/python3 tests/web/serve_test.py BUNDLE_DIR
 
@@ -86,6 +87,24 @@ def main():
         check_bundle(check, plain, "no copies")
     finally:
         shutil.rmtree(plain, ignore_errors=True)
+    if not missing:
+        # Each file edited after its copies were made (a page changed by hand, the copies left
+        # as they were): the copies are older and no longer its bytes, so the server compresses
+        # the file itself.
+        stale = tempfile.mkdtemp(prefix="zephlit-serve-")
+        try:
+            for name in FILES:
+                for suffix in ("", ".br", ".gz"):
+                    shutil.copy(os.path.join(bundle, name + suffix), stale)
+                path = os.path.join(stale, name)
+                with open(path, "ab") as f:
+                    f.write(b"\n")
+                edited = os.stat(path).st_mtime_ns
+                for suffix in (".br", ".gz"):
+                    os.utime(path + suffix, ns=(edited - 10**9, edited - 10**9))
+            check_bundle(check, stale, "copies older than their files")
+        finally:
+            shutil.rmtree(stale, ignore_errors=True)
     print("web server: %d passed, %d failed" % (counts["passed"], counts["failed"]))
     return 1 if counts["failed"] else 0
 

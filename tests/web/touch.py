@@ -82,6 +82,13 @@ class Phone:
     def control(self):
         return self.page.evaluate(CONTROL)
 
+    def frames(self, count):
+        """The number of the last of `count` frames presented from now."""
+        n = None
+        for _ in range(count):
+            n = self.page.evaluate("zephlitProbe.next()")
+        return n
+
     def tap_control(self):
         x, y, w, h = self.control()["box"]
         self.tap_page(x + w / 2, y + h / 2)
@@ -110,10 +117,40 @@ def check_menu_by_touch(checks, phone, way):
     n = phone.frame()
     checks.check("touch, %s: no outline on 'Exit Game' where the finger was lifted" % way,
                  not phone.outlined(n, EXIT_GAME))
+    check_slide_and_mouse(checks, phone, way)
     x, y, w, h = GAME_START
     phone.tap(x + w, y + h)
     return checks.check("touch, %s: a tap on 'Game Start''s bottom right edge pixel starts play" % way,
                         phone.page.wait_for("Module.canvas.width === 1200", timeout=10))
+
+
+def check_slide_and_mouse(checks, phone, way):
+    """A finger put down off the buttons and slid onto 'Game Start' is no tap there: the pointer
+    follows it (an outline while it rests) and nothing starts. Once it is lifted, a mouse points
+    as it always does."""
+    x, y, w, h = GAME_START
+    steps = 12
+    for i in range(steps + 1):
+        point = phone.at(300 + (x + w // 2 - 300) * i // steps, y + h // 2)
+        phone.touch("touchStart" if i == 0 else "touchMove", [point])
+        phone.frames(2)
+    n = phone.frame()
+    checks.check("touch, %s: a finger slid onto 'Game Start' outlines it while it rests there" % way,
+                 phone.outlined(n, GAME_START))
+    phone.touch("touchEnd", [])
+    # Every move the page saw, taken a frame each, would have been a tap by now.
+    n = phone.frames(2 * steps)
+    checks.check("touch, %s: ... and lifted there, starts nothing and leaves no outline" % way,
+                 phone.page.evaluate("document.title") == "Zephlit Main Menu" and not phone.outlined(n, GAME_START),
+                 "title %r" % phone.page.evaluate("document.title"))
+    sx, sy, sw, sh = SCORE_BOARD
+    phone.page.move(*phone.at(sx + sw // 2, sy + sh // 2))
+    n = phone.frame()
+    checks.check("touch, %s: after the finger, the mouse over 'Score Board' outlines it" % way,
+                 phone.outlined(n, SCORE_BOARD))
+    phone.page.move(*phone.at(300, 100))
+    n = phone.frame()
+    checks.check("touch, %s: ... and moved off it, the outline goes" % way, not phone.outlined(n, SCORE_BOARD))
 
 
 def check_play_by_touch(checks, phone, way, portrait):

@@ -6,15 +6,16 @@
 # Linux walk-through's checks of every scene and the capture keys (tests/outside/scenes.sh), the
 # game started from another folder by a player (nobody, in a wine prefix of their own) from a
 # folder they cannot write to, a recording through the session's end and through Ctrl+C and
-# Ctrl+Break, an ignored Ctrl+C, then the menu without its picture, a whole round by a stand-in
-# gamepad, and the game on a 3840x2160 screen at 200 %.
+# Ctrl+Break, an ignored Ctrl+C, capture names other files hold (an earlier recording, a name
+# taken while a screenshot is encoded), then the menu without its picture, a whole round by a
+# stand-in gamepad, and the game on a 3840x2160 screen at 200 %.
 #
 #   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
 # tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
-# xdotool, xprop, ImageMagick, SDL 2 and the MinGW-w64 binutils when missing. The wine prefix lives in a scratch folder for
-# this run only and goes with it.
+# xdotool, xprop, ImageMagick, SDL 2, inotify-tools and the MinGW-w64 binutils when missing. The
+# wine prefix lives in a scratch folder for this run only and goes with it.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -28,7 +29,9 @@ host=x86_64-w64-mingw32
 # The system DLLs a bare Windows has; anything else would have to ship beside the exe.
 SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
 # libsdl2-2.0-0: wine's gamepad bus finds pads through SDL (only recommended by wine).
-TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64)
+# inotify-tools: a file made the moment the game makes a screenshot's part file.
+TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64
+    inotify-tools)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
@@ -282,6 +285,60 @@ if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/
 else
     cat "$work/console_event.log"
     fail "cannot build the console event helper"
+fi
+
+# --- Capture names other files hold --------------------------------------------------------
+# The folder holds an earlier recording: Ctrl+F12 records into the next number and leaves it as it
+# was. In play, a file named screenshot000.png appears while F12's picture is encoded (something
+# else writes it the moment the picture's part file is made): it stays as it was, the picture
+# takes the next number, and no part file is left.
+names=$work/capture-names
+mkdir -p "$names"
+ln -s "$assets" "$names/Assets"
+earlier="an earlier recording"
+written="written meanwhile by something else"
+printf '%s' "$earlier" >"$names/screenrec000.gif"
+# A file's first bytes, as text: what a check shows of a file replaced by a picture.
+printable() { head -c 40 "$1" 2>&1 | tr -c '[:print:]' '.'; }
+start_game "$names"
+if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+    focus_game
+    point_at 300 300
+    press_key ctrl+F12
+    wait_log 'Start animated GIF recording'
+    press_key ctrl+F12
+    wait_log 'Finish animated GIF recording'
+    check "capture names: an earlier screenrec000.gif stays as it was" "$earlier" "$(printable "$names/screenrec000.gif")"
+    check "capture names: Ctrl+F12 records into screenrec001.gif" "GIF 800x450" \
+        "$(identify -format '%m %Wx%H\n' "$names/screenrec001.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+    click_at 690 270
+    settled Zephlit "$xwin" title "$window" >/dev/null
+    # The other file is written with noclobber: should the picture have its name first, nothing
+    # is replaced and the check says so.
+    (inotifywait -e create --include 'screenshot000\.png\.part$' "$names" >/dev/null 2>"$work/inotify.log" &&
+        (set -C && printf '%s' "$written" >"$names/screenshot000.png") 2>/dev/null && touch "$work/name-taken") &
+    watcher=$!
+    for _ in $(seq 200); do grep -q 'Watches established' "$work/inotify.log" && break; sleep 0.05; done
+    press_key F12
+    wait_log 'screenshot00[01].png\] Screenshot taken\|Screenshot could not be saved\|picture is kept'
+    kill "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    check "capture names: screenshot000.png was taken while F12's picture was encoded" "taken" \
+        "$([ -e "$work/name-taken" ] && echo taken || echo "not taken: the picture had its name first")"
+    check "capture names: the file that took the name stays as it was" "$written" "$(printable "$names/screenshot000.png")"
+    check "capture names: the picture takes the next number" "PNG 1200x900" \
+        "$(identify -format '%m %wx%h' "$names/screenshot001.png" 2>&1)"
+    grep -q 'INFO: SYSTEM: \[screenshot001.png\] Screenshot taken successfully' "$work/log" &&
+        pass "capture names: the log names screenshot001.png" ||
+        fail "capture names: no line for screenshot001.png: $(grep -a 'SYSTEM: \[' "$work/log" | tail -n 2)"
+    check "capture names: no part file is left" "" "$(cd "$names" && ls -- *.part 2>/dev/null)"
+    press_key Escape
+    settled "76 63 47" pixel 425 395 >/dev/null
+    press_key Escape
+    wait_exit "$EXIT_SECONDS"
+    check "capture names: ESC on the pause screen ends the game with status 0" "0" "$status"
+else
+    fail "no menu for the capture names"
 fi
 
 # --- Without the picture -------------------------------------------------------------------
