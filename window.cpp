@@ -5,12 +5,13 @@
 #include "given_input.h"
 #include "platform.h"
 #include "presentation.h"
+#include "window_backend.h"
 
 #include <raylib.h>
 
 void OpenGameWindow(int width, int height, const char *title)
 {
-    InitWindow(width, height, title);
+    InitWindowOnAWindowingSystem(width, height, title);
 
     // NOTE: raylib 6.0 only warns when the window or its context cannot be created and returns
     // as if it had worked; the first frame would then crash.
