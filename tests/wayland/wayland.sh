@@ -31,6 +31,8 @@ chmod 755 "$work"
 
 # shellcheck source=../outside/scenes.sh
 source "$root/tests/outside/scenes.sh"
+# shellcheck source=sway.sh
+source "$root/tests/wayland/sway.sh"
 
 bash "$root/scripts/install-packages.sh" wayland sway grim imagemagick python3-pil xvfb ||
     { echo "cannot install the test tools" >&2; exit 1; }
@@ -47,37 +49,12 @@ end_wayland()
 trap 'end_wayland; end_walkthrough' EXIT
 
 # --- sway ------------------------------------------------------------------------------------
-# A headless sway with one output of WIDTHxHEIGHT device pixels at SCALE, as nobody; exports
-# WAYLAND_DISPLAY (a full path, which any user's client can reach) and SWAYSOCK, and starts
-# wlinput on descriptor 5 for the output's size in points.
-start_sway()
+# sway at WIDTHxHEIGHT and SCALE (sway.sh), and wlinput reading descriptor 5's commands for its
+# output's size in points.
+start_sway_and_input()
 {
-    local width=$1 height=$2 scale=$3
-    local run=$work/run-$scale
-    mkdir -p "$run"
-    chown nobody "$run"
-    chmod 700 "$run"
-    cat >"$work/sway-$scale.conf" <<CONFIG
-xwayland disable
-output HEADLESS-1 resolution ${width}x$height scale $scale
-default_border none
-default_floating_border none
-CONFIG
-    chmod 644 "$work/sway-$scale.conf"
-    (cd "$work" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$work" \
-        XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        PATH=/usr/bin:/bin sway -c "$work/sway-$scale.conf") >"$work/sway-$scale.log" 2>&1 &
-    sway_pid=$!
-    local socket=
-    for _ in $(seq 200); do
-        socket=$(ls "$run"/sway-ipc.*.sock 2>/dev/null | head -n1)
-        [ -n "$socket" ] && [ -S "$run/wayland-1" ] && break
-        kill -0 "$sway_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -n "$socket" ] || { tail -n 20 "$work/sway-$scale.log"; fail "sway at scale $scale did not start"; return 1; }
-    export SWAYSOCK=$socket WAYLAND_DISPLAY=$run/wayland-1 XDG_RUNTIME_DIR=$run
-    output_width=$((width / scale)) output_height=$((height / scale))
+    local scale=$3
+    start_sway "$work" "$@" || { fail "sway at scale $scale did not start"; return 1; }
     "$wlinput" "$output_width" "$output_height" <"$work/input" >"$work/wlinput-$scale.log" 2>&1 &
     input_pid=$!
 }
@@ -152,7 +129,7 @@ walk_wayland()
 {
     local width=$1 height=$2 scale=$3
     local at="scale $scale" captures=$work/captures-$scale
-    start_sway "$width" "$height" "$scale" || return
+    start_sway_and_input "$width" "$height" "$scale" || return
     mkdir -p "$captures"
     ln -s "$root/Assets" "$captures/Assets"
     start_game "$captures"
