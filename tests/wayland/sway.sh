@@ -1,7 +1,7 @@
 # A headless sway for the Wayland walk-through and the benchmark's Wayland rows. Sourced, not run.
 #   start_sway FOLDER WIDTH HEIGHT SCALE
 # starts sway as a player (nobody: sway will not run as root) with one output of WIDTHxHEIGHT
-# device pixels at SCALE and no XWayland, its configuration, log and runtime folder in FOLDER
+# device pixels at SCALE (1.5 too) and no XWayland, its configuration, log and runtime folder in FOLDER
 # (which nobody must be able to enter), and exports WAYLAND_DISPLAY (a full path, which any user's
 # client can reach), XDG_RUNTIME_DIR and SWAYSOCK, and sets sway_pid, output_width and
 # output_height (the output's size in points). Returns 1, having printed sway's log, when sway
@@ -34,5 +34,6 @@ start_sway()
         return 1
     fi
     export SWAYSOCK=$socket WAYLAND_DISPLAY=$run/wayland-1 XDG_RUNTIME_DIR=$run
-    output_width=$((width / scale)) output_height=$((height / scale))
+    output_width=$(awk -v a="$width" -v s="$scale" 'BEGIN { print int(a / s) }')
+    output_height=$(awk -v a="$height" -v s="$scale" 'BEGIN { print int(a / s) }')
 }
