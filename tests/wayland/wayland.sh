@@ -7,7 +7,8 @@
 #   Wayland and has no GLFW error from start to end;
 # - the output's picture of the window is the F12 frame scaled by the output's scale, pixel for
 #   pixel, in the menu and in play; F12 and Ctrl+F12 save the game's own 800x450 frame;
-# - a click on Game Start's bottom-right edge pixel starts the game and one a pixel past it not;
+# - a click on Game Start's bottom-right edge pixel starts the game and one a pixel past it not,
+#   and a gamepad's d-pad (the tests' stand-in pad) outlines Game Start;
 # - the play window lies inside the output, the bird rests on its floor and Up lifts it, ESC
 #   pauses, Up resumes, ESC twice ends the game with status 0.
 # Then, with Wayland named but not there and an X server beside it, the game opens on X11 and
@@ -16,7 +17,7 @@
 #   wayland.sh [SCREENSHOT_DIR]
 #
 # Saves wayland-menu-SCALE.png (the output's picture of the menu) into SCREENSHOT_DIR. WLINPUT,
-# XWIN and ZEPHLIT name the executables.
+# XWIN and ZEPHLIT name the executables, PADS the stand-in pad's library.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -24,6 +25,7 @@ shots=${1:-$root/build/screenshots}
 wlinput=${WLINPUT:-$root/build/tests/wayland/wlinput}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
 game=${ZEPHLIT:-$root/build/zephlit}
+PADS=${PADS:-$root/build/tests/pads/libzephlit_evdev_pads.so}
 mkdir -p "$shots"
 work=$(mktemp -d)
 # sway runs as nobody and reads its configuration from here.
@@ -91,6 +93,11 @@ mask = Image.new("1", image.size)
 mask.putdata([p == colour for p in image.getdata()])
 box = mask.getbbox()
 print("none" if box is None else "%d %d %d %d" % (box[0], box[1], box[2] - 1, box[3] - 1))' "$@"; }
+# A pixel X Y of a PNG as "R G B".
+png_pixel() { /usr/bin/python3 -c '
+import sys
+from PIL import Image
+print("%d %d %d" % Image.open(sys.argv[1]).convert("RGB").getpixel((int(sys.argv[2]), int(sys.argv[3]))))' "$@"; }
 # How many pixels of the window's picture differ from the capture CAPTURE scaled by SCALE.
 scaled_differs()
 {
@@ -109,18 +116,23 @@ KEY_ESC=1 KEY_LEFTCTRL=29 KEY_F12=88 KEY_UP=103
 wl() { echo "$*" >&5; }
 wl_key() { wl keydown "$1"; sleep "$HOLD"; wl keyup "$1"; sleep "$HOLD"; }
 wl_ctrl_key() { wl keydown $KEY_LEFTCTRL; wl_key "$1"; wl keyup $KEY_LEFTCTRL; }
+# NOTE: GLFW 3.4 on Wayland takes no position from the pointer entering the window, only from its
+# moves inside it: the pointer goes a point beside the place first, then onto it.
 wl_point() # X Y within the window, in points
 {
     local x y _w _h
     read -r x y _w _h < <(view_rect)
+    wl move "$(awk -v a="$x" -v b="$1" 'BEGIN { print a + b - 1 }')" "$(awk -v a="$y" -v b="$2" 'BEGIN { print a + b }')"
     wl move "$(awk -v a="$x" -v b="$1" 'BEGIN { print a + b }')" "$(awk -v a="$y" -v b="$2" 'BEGIN { print a + b }')"
     sleep "$HOLD"
 }
 wl_click() { wl_point "$1" "$2"; wl buttondown; sleep "$HOLD"; wl buttonup; sleep "$HOLD"; }
 
+# The game from FOLDER (default: the scale's captures folder), on Wayland with no X server to
+# fall back to; scenes.sh's start_game_with_pad starts it too.
 start_game()
 {
-    (cd "$1" && exec env -u DISPLAY XDG_SESSION_TYPE=wayland "$game") >"$work/log" 2>&1 &
+    (cd "${1:-$captures}" && exec env -u DISPLAY XDG_SESSION_TYPE=wayland "$game") >"$work/log" 2>&1 &
     game_pid=$!
 }
 
@@ -132,7 +144,7 @@ walk_wayland()
     start_sway_and_input "$width" "$height" "$scale" || return
     mkdir -p "$captures"
     ln -s "$root/Assets" "$captures/Assets"
-    start_game "$captures"
+    start_game_with_pad "$work/pad-$scale"
     if ! wait_view_title "Zephlit Main Menu"; then
         fail "$at: no menu window"; cat "$work/log"; end_wayland; return
     fi
@@ -159,6 +171,12 @@ walk_wayland()
     wait_log 'Finish animated GIF recording: \[screenrec000.gif\]'
     check "$at: Ctrl+F12 twice saves a GIF of the game's own 800x450 frames" "GIF 800x450" \
         "$(identify -format '%m %Wx%H\n' "$captures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+
+    # The pad moves the pointer onto the button it outlines, in the window's points, which the
+    # game maps back to its pixels: game pixel (602, 270) is in Game Start's outline.
+    press_down
+    outlined() { grab_window "$work/grab.png" && is_outline "$(png_pixel "$work/grab.png" $((602 * scale)) $((270 * scale)))"; }
+    check "$at: a gamepad's d-pad down outlines Game Start" "yes" "$(settled yes outlined)"
 
     # Game Start's bottom-right edge pixel is game pixel (780, 290): the point 780.75, 290.75.
     wl_click 781.25 290.75
@@ -199,6 +217,7 @@ walk_wayland()
     wait_exit "$EXIT_SECONDS"
     check "$at: ESC on the pause screen ends the game with status 0" "0" "$status"
     check "$at: no GLFW error in the log" "" "$(grep 'GLFW: Error' "$work/log")"
+    exec 7>&-
     end_wayland
 }
 
