@@ -1,7 +1,12 @@
 // The desktop's presentation, Linux's and Windows' alike: the window is sized from the game's
-// frame, the monitor's content scale (Xft.dpi on X11, the monitor's DPI on Windows) and its work
-// area; a frame shown at another size than its own is drawn into a texture of its own size and
-// copied into the window scaled, pixel for pixel.
+// frame, the monitor's content scale (Xft.dpi on X11, the monitor's DPI on Windows, the output's
+// scale on Wayland) and its work area; a frame shown at another size than its own is drawn into a
+// texture of its own size and copied into the window scaled, pixel for pixel.
+//
+// Two units: the window's drawable area (the framebuffer) is in pixels, the window's size and the
+// pointer in the window system's units. They are the same on X11 and Windows; on Wayland the
+// window's size and the pointer are in points and the framebuffer is points x the content scale,
+// and a window has no position its program can ask for or set.
 
 #include "presentation.h"
 
@@ -38,6 +43,17 @@ static bool drawingIntoFrame = false; // texture mode is on for drawnFrame
 static bool placed = false;           // the window has had its first size and place
 static bool layoutChanged = false;    // the window's size changed from outside
 static bool rescaleAsked = false;     // the monitor's content scale changed
+static bool unitsArePoints = false;   // Wayland: see the top of this file
+
+// Framebuffer pixels per window unit: 1 on X11 and Windows; on Wayland the window's content
+// scale, as GLFW 3.4 makes the framebuffer (GLFW_SCALE_FRAMEBUFFER, on by default).
+static float PixelsPerUnit()
+{
+    if (!unitsArePoints) return 1.0f;
+    float scale = 1.0f, unusedScaleY = 1.0f;
+    glfwGetWindowContentScale(window, &scale, &unusedScaleY);
+    return scale > 0.0f ? scale : 1.0f;
+}
 
 static bool ShownScaled()
 {
@@ -61,7 +77,7 @@ static void FramebufferSized(GLFWwindow *sized, int width, int height)
     raylibFramebufferSized(sized, frameWidth, frameHeight);
 }
 
-// The pointer reaches raylib, and so the scenes, in game pixels.
+// The pointer reaches raylib, and so the scenes, in game pixels, from window units.
 static void PointerMoved(GLFWwindow *moved, double x, double y)
 {
     Vector2 pixel = GamePixelAt(Vector2{ (float)x, (float)y });
@@ -78,14 +94,15 @@ void StartPresentation()
 {
     window = glfwGetCurrentContext();
     if (window == nullptr) return;
+    unitsArePoints = glfwGetPlatform() == GLFW_PLATFORM_WAYLAND;
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     raylibFramebufferSized = glfwSetFramebufferSizeCallback(window, FramebufferSized);
     raylibPointerMoved = glfwSetCursorPosCallback(window, PointerMoved);
     glfwSetWindowContentScaleCallback(window, ContentScaleChanged);
 }
 
-// The work area (the screen less its panels) of the monitor under the window's centre.
-static Area WorkArea()
+// The monitor under the window's centre.
+static GLFWmonitor *MonitorUnderWindow()
 {
     int x = 0, y = 0;
     glfwGetWindowPos(window, &x, &y);
@@ -102,11 +119,30 @@ static Area WorkArea()
             centreY >= monitorY && centreY < monitorY + mode->height)
             under = monitors[i];
     }
+    return under;
+}
+
+// The work area (the screen less its panels) of the monitor under the window's centre, in
+// window units. On Wayland, where no window knows its place, the first monitor's.
+static Area WorkArea()
+{
+    GLFWmonitor *under = unitsArePoints ? glfwGetPrimaryMonitor() : MonitorUnderWindow();
     Area area{ 0, 0, 0, 0 };
-    if (under != nullptr) glfwGetMonitorWorkarea(under, &area.x, &area.y, &area.width, &area.height);
+    if (under == nullptr) return area;
+    glfwGetMonitorWorkarea(under, &area.x, &area.y, &area.width, &area.height);
+    if (unitsArePoints)
+    {
+        // NOTE: GLFW 3.4's work area on Wayland is the output's mode, in device pixels and
+        // knowing no panels; the window's size is in points.
+        float scaleX = 1.0f, scaleY = 1.0f;
+        glfwGetMonitorContentScale(under, &scaleX, &scaleY);
+        if (scaleX > 0.0f && scaleY > 0.0f)
+            area = Area{ 0, 0, (int)(area.width / scaleX), (int)(area.height / scaleY) };
+    }
     return area;
 }
 
+// In window units; x and y mean nothing where windows have no position (Wayland).
 struct Placement
 {
     int x, y, width, height;
@@ -119,6 +155,11 @@ static Placement FittedPlacement()
     float scale = 1.0f, unusedScaleY = 1.0f;
     glfwGetWindowContentScale(window, &scale, &unusedScaleY);
     if (!(scale > 0.0f)) scale = 1.0f;
+    // Window units per game pixel: on Wayland the framebuffer's own scale makes up the rest.
+    float pixelsPerUnit = PixelsPerUnit();
+    scale /= pixelsPerUnit;
+    int unitsWidth = (int)std::lround(windowWidth / pixelsPerUnit);
+    int unitsHeight = (int)std::lround(windowHeight / pixelsPerUnit);
 
     Area work = WorkArea();
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -130,12 +171,13 @@ static Placement FittedPlacement()
 
     Placement place{ 0, 0, std::max(1, (int)std::lround(frameWidth * scale)),
                      std::max(1, (int)std::lround(frameHeight * scale)) };
-    glfwGetWindowPos(window, &place.x, &place.y);
+    if (!unitsArePoints) glfwGetWindowPos(window, &place.x, &place.y);
     if (!knownRoom) return place;
     place.width = std::min(place.width, roomWidth);
     place.height = std::min(place.height, roomHeight);
+    if (unitsArePoints) return place;
     // Centred when first shown at another size than raylib made it, as raylib centres it.
-    if (!placed && (place.width != windowWidth || place.height != windowHeight))
+    if (!placed && (place.width != unitsWidth || place.height != unitsHeight))
     {
         place.x = work.x + left + (roomWidth - place.width) / 2;
         place.y = work.y + top + (roomHeight - place.height) / 2;
@@ -145,17 +187,30 @@ static Placement FittedPlacement()
     return place;
 }
 
+// NOTE: a Wayland client cannot move its window, and a compositor keeps a floating window's
+// top-left corner as it grows (sway does), which can take the grown window past the output's
+// edge. Hidden and shown again, the window is placed anew by the compositor, as when it opened.
+static void AskToBePlacedAgain()
+{
+    glfwHideWindow(window);
+    glfwShowWindow(window);
+}
+
 static void PlaceWindow(const Placement &place)
 {
     placed = true;
-    if (place.width != windowWidth || place.height != windowHeight)
+    float pixelsPerUnit = PixelsPerUnit();
+    int width = (int)std::lround(place.width * pixelsPerUnit);
+    int height = (int)std::lround(place.height * pixelsPerUnit);
+    if (width != windowWidth || height != windowHeight)
     {
         glfwSetWindowSize(window, place.width, place.height);
         // Drawn for the new size from the next frame on, as the system applies it; its size
         // event comes a frame later and says the same, or what the system made of it.
-        windowWidth = place.width;
-        windowHeight = place.height;
+        windowWidth = width;
+        windowHeight = height;
     }
+    if (unitsArePoints) return;
     int x = 0, y = 0;
     glfwGetWindowPos(window, &x, &y);
     if (place.x != x || place.y != y) glfwSetWindowPos(window, place.x, place.y);
@@ -190,8 +245,10 @@ void PresentFramesOfSize(int width, int height)
     StopDrawingIntoFrame();
     frameWidth = width;
     frameHeight = height;
+    bool firstPlace = !placed;
+    int shownWidth = windowWidth, shownHeight = windowHeight;
     Placement place = FittedPlacement();
-    if (place.width == width && place.height == height)
+    if (place.width == width && place.height == height && PixelsPerUnit() == 1.0f)
     {
         // At the frame's own size raylib sizes the window itself, as it always has.
         SetWindowSizeNow(width, height);
@@ -205,6 +262,8 @@ void PresentFramesOfSize(int width, int height)
         raylibFramebufferSized(window, width, height);
     }
     PlaceWindow(place);
+    if (unitsArePoints && !firstPlace && (windowWidth > shownWidth || windowHeight > shownHeight))
+        AskToBePlacedAgain();
     LayOutPicture();
     BeginNextFrame();
 }
@@ -252,12 +311,20 @@ void EndPresentation()
 
 Vector2 GamePixelAt(Vector2 windowPoint)
 {
-    if (!ShownScaled() || picture.width <= 0 || picture.height <= 0) return windowPoint;
-    return GamePixelUnder(windowPoint, picture, frameWidth, frameHeight);
+    float pixelsPerUnit = PixelsPerUnit();
+    Vector2 point{ windowPoint.x * pixelsPerUnit, windowPoint.y * pixelsPerUnit };
+    // Whole pixels: a Wayland pointer is at fractions of a point.
+    if (!ShownScaled() || picture.width <= 0 || picture.height <= 0)
+        return Vector2{ std::floor(point.x), std::floor(point.y) };
+    return GamePixelUnder(point, picture, frameWidth, frameHeight);
 }
 
 Vector2 WindowPointAt(Vector2 gamePixel)
 {
-    if (!ShownScaled() || frameWidth <= 0 || frameHeight <= 0) return gamePixel;
-    return WindowPointOver(gamePixel, picture, frameWidth, frameHeight);
+    float pixelsPerUnit = PixelsPerUnit();
+    if (!ShownScaled() || frameWidth <= 0 || frameHeight <= 0)
+        return Vector2{ gamePixel.x / pixelsPerUnit, gamePixel.y / pixelsPerUnit };
+    // The window pixel at the game pixel's centre, in window units.
+    Vector2 pixel = WindowPointOver(gamePixel, picture, frameWidth, frameHeight);
+    return Vector2{ pixel.x / pixelsPerUnit, pixel.y / pixelsPerUnit };
 }

@@ -16,7 +16,9 @@ void StartPresentation();
 
 // Frames of width x height game pixels from now on: sizes the window for them and places it,
 // keeping its top-left corner where it can (centred the first time), moving it just enough to
-// stay in the work area. Size queries report width x height as soon as this returns.
+// stay in the work area; on Wayland, where the compositor places windows, a window that grows is
+// hidden and shown again to be placed anew. Size queries report width x height as soon as this
+// returns.
 void PresentFramesOfSize(int width, int height);
 
 // The scene's frame is drawn (and the capture keys have read it): shows it in the window. Called
@@ -29,11 +31,12 @@ void BeginNextFrame();
 // Releases what the presentation holds. Called before the window closes.
 void EndPresentation();
 
-// The game pixel under a point of the window (window coordinates, as the system reports the
-// pointer): whole pixels, so that a button's edge pixels act at every scale as at 1:1. A point
-// in the bars beside the picture lands outside the game's frame.
+// The game pixel under a point of the window (in the window's units, as the system reports the
+// pointer: pixels on X11 and Windows, points on Wayland): whole pixels, so that a button's edge
+// pixels act at every scale as at 1:1. A point in the bars beside the picture lands outside the
+// game's frame.
 Vector2 GamePixelAt(Vector2 windowPoint);
 
-// The window point at the centre of a game pixel, for moving the system's pointer onto it
-// (raylib's SetMousePosition would take a game pixel for a window point).
+// The window point (in the window's units) at the centre of a game pixel, for moving the
+// system's pointer onto it (raylib's SetMousePosition would take a game pixel for a window point).
 Vector2 WindowPointAt(Vector2 gamePixel);

@@ -6,12 +6,13 @@
 #include "platform.h"
 #include "presentation.h"
 #include "press_latch.h"
+#include "window_backend.h"
 
 #include <raylib.h>
 
 void OpenGameWindow(int width, int height, const char *title)
 {
-    InitWindow(width, height, title);
+    InitWindowOnAWindowingSystem(width, height, title);
 
     // NOTE: raylib 6.0 only warns when the window or its context cannot be created and returns
     // as if it had worked; the first frame would then crash.

@@ -135,12 +135,41 @@ scaled_rows()
     done
 }
 
+# The desktop rows once more on Wayland, natively: a headless sway (tests/wayland/sway.sh) with a
+# 1920x1080 output at scale 1 and a 3840x2160 one at scale 2, where the game's frames show doubled
+# by the output's scale and the same-frame loop's and the floor's too; beside the X11 rows above.
+wayland_rows()
+{
+    bash scripts/install-packages.sh bench sway >&2
+    # shellcheck source=../tests/wayland/sway.sh
+    source tests/wayland/sway.sh
+    local scale geometry folder=$work/sway
+    mkdir -p "$folder"
+    chmod 755 "$work" "$folder"
+    for scale in 1 2; do
+        geometry="1920 1080"
+        [ "$scale" = 2 ] && geometry="3840 2160"
+        # shellcheck disable=SC2086 # two numbers
+        if ! start_sway "$folder" $geometry "$scale"; then
+            skipped "wayland $scale" "sway did not start"
+            continue
+        fi
+        env -u DISPLAY XDG_SESSION_TYPE=wayland "$bench" "wayland $scale" "$runs" build/bench/bench_game \
+            build/bench/bench_same build/bench/bench_bare || skipped "wayland $scale" "a run failed (see the messages above)"
+        kill "$sway_pid"
+        wait "$sway_pid" 2>/dev/null
+        unset WAYLAND_DISPLAY SWAYSOCK XDG_RUNTIME_DIR
+    done
+}
+
 echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
 echo "frame against the group's reference (desktop and wine: the same-frame loop; recording: the same"
 echo "scene not recording; browser: the bare loop), median over the runs and its spread"
 echo
 "$bench" header
 # A group that fails (a program that ends badly or hangs) says so, and the table goes on.
-for group in desktop_rows instruction_rows recording_rows screenshot_rows browser_rows wine_rows scaled_rows; do
+# ZEPHLIT_BENCH_GROUPS="desktop wayland" measures those groups alone.
+for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine scaled wayland}; do
+    group=${group}_rows
     "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done

@@ -11,3 +11,6 @@ if [ ! -s "$display_file" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$display_file")"
+# X11 for every program, as in an X11 session: GLFW would try Wayland first otherwise.
+unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11

@@ -17,6 +17,7 @@ roots_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/.deps/roots"
 BUILD_ROOT_PACKAGES=(
     g++ make cmake pkg-config dpkg-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libgl-dev libgif-dev
+    libwayland-dev libwayland-bin libxkbcommon-dev libegl1
 )
 
 roots_say() { printf 'roots: %s\n' "$*"; }
@@ -64,8 +65,11 @@ ensure_roots()
     local pids=() name
     for name in "$@"; do
         if [ "$name" = build ]; then
-            [ -d "$roots_dir/build-bullseye" ] ||
-                { make_root bullseye "$roots_dir/build-bullseye" "${BUILD_ROOT_PACKAGES[@]}" & pids+=($!); }
+            # Made again when the packages it should hold have changed.
+            [ -d "$roots_dir/build-bullseye" ] &&
+                [ "$(cat "$roots_dir/build-bullseye.packages" 2>/dev/null)" = "${BUILD_ROOT_PACKAGES[*]}" ] ||
+                { make_root bullseye "$roots_dir/build-bullseye" "${BUILD_ROOT_PACKAGES[@]}" &&
+                    echo "${BUILD_ROOT_PACKAGES[*]}" >"$roots_dir/build-bullseye.packages" & pids+=($!); }
         else
             [ -d "$roots_dir/$name" ] || { make_root "$name" "$roots_dir/$name" & pids+=($!); }
         fi

@@ -15,6 +15,7 @@ prefix="$deps/prefix"
 SYSTEM_PACKAGES=(
     g++ make cmake pkg-config dpkg-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libgl-dev libglvnd-dev
+    libwayland-dev libwayland-bin libxkbcommon-dev
     libgif-dev libgl1-mesa-dri
 )
 # What the test command needs besides: GoogleTest, a virtual X server with real input, the
@@ -23,6 +24,12 @@ TEST_PACKAGES=(
     libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick python3-pil
     clang-format
 )
+
+# GLFW with both of its Linux backends: Wayland in a Wayland session, X11 otherwise. It opens
+# the Wayland libraries (and libdecor, where it is installed) when it starts, as it does X11's.
+GLFW_BACKENDS=(-DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_X11=ON)
+# raylib's window on Wayland: its app id, and no position calls there (the patch says why).
+RAYLIB_PATCH="$root/platform/linux/raylib-wayland.patch"
 
 # Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.
 BUILD_JOBS=${ZEPHLIT_BUILD_JOBS:-$(nproc)}
@@ -62,21 +69,27 @@ main()
     if [ -n "$update_lock" ]; then
         bash "$root/scripts/sources.sh" --update-lock
     fi
-    if [ -f "$prefix/lib/libraylib.a" ]; then
+    # Libraries built another way (X11 alone, raylib unpatched) are built again.
+    local built_as="glfw ${GLFW_BACKENDS[*]}; raylib $(sha256sum <"$RAYLIB_PATCH" | cut -d' ' -f1)"
+    if [ -f "$prefix/lib/libraylib.a" ] && [ "$(cat "$prefix/built-as" 2>/dev/null)" = "$built_as" ]; then
         return
     fi
-    if system_raylib_found; then
+    if [ ! -f "$prefix/lib/libraylib.a" ] && system_raylib_found; then
         say "using the raylib installed on this system"
         return
     fi
-    if [ ! -f "$prefix/lib/libglfw3.a" ]; then
-        bash "$root/scripts/sources.sh" glfw
-        build_with_cmake glfw "$deps/src/glfw" -DBUILD_SHARED_LIBS=OFF \
-            -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
-    fi
-    bash "$root/scripts/sources.sh" raylib
-    build_with_cmake raylib "$deps/src/raylib" -DBUILD_SHARED_LIBS=OFF -DUSE_EXTERNAL_GLFW=ON \
+    rm -rf "$prefix" "$deps/build/glfw" "$deps/build/raylib"
+    bash "$root/scripts/sources.sh" glfw raylib
+    build_with_cmake glfw "$deps/src/glfw" -DBUILD_SHARED_LIBS=OFF "${GLFW_BACKENDS[@]}" \
+        -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+    # A patched copy; the unpacked tree stays as Debian has it, for the other builds.
+    rm -rf "$deps/build/raylib-src"
+    mkdir -p "$deps/build"
+    cp -a "$deps/src/raylib" "$deps/build/raylib-src"
+    patch -d "$deps/build/raylib-src" -p1 --forward --quiet <"$RAYLIB_PATCH" || die "cannot apply $RAYLIB_PATCH"
+    build_with_cmake raylib "$deps/build/raylib-src" -DBUILD_SHARED_LIBS=OFF -DUSE_EXTERNAL_GLFW=ON \
         -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND
+    echo "$built_as" >"$prefix/built-as"
     say "raylib and GLFW are in $prefix"
 }
 

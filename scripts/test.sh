@@ -59,6 +59,8 @@ for _ in $(seq 100); do
 done
 [ -s "$display_file" ] || { echo "test: Xvfb did not report its display" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
+# On a Wayland desktop the games under test would open their windows there, not in the X server.
+unset WAYLAND_DISPLAY
 
 jobs=${ZEPHLIT_TEST_JOBS:-$(nproc)}
 # Every test process draws with Mesa's llvmpipe, which starts a rendering thread per core and

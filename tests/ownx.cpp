@@ -59,6 +59,7 @@ void StartOwnXServer()
         throw std::runtime_error("Xvfb did not start");
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY"); // on a Wayland desktop the game would open its window there, not here
     atexit(StopServer);
 }
 

@@ -2,8 +2,8 @@
 # Runs inside the Debian 11 build root (scripts/release.sh puts the sources under /build): builds
 # GLFW and raylib once into /build/prefix, then the game against them, and writes into /build/out
 #   zephlit_VERSION_amd64.deb     and      Zephlit/   the tarball's folder
-# Only libc, libm, libGL, libX11 and the X11 libraries GLFW opens at run time stay outside the binary;
-# giflib and the C++ runtime are linked in from Debian 11's static libraries.
+# Only libc, libm, libGL, libX11 and the X11 and Wayland libraries GLFW opens at run time stay outside
+# the binary; giflib and the C++ runtime are linked in from Debian 11's static libraries.
 #   build-in-root.sh VERSION JOBS
 set -euo pipefail
 version=$1
@@ -21,6 +21,9 @@ cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cflags="$cppflags $(dpkg-buildflags --get CFLAGS) $reproducible_flags"
 cxxflags="$cppflags $(dpkg-buildflags --get CXXFLAGS) $reproducible_flags"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
+# GLFW with both of its Linux backends, and raylib patched for Wayland (as scripts/setup.sh builds them).
+glfw_backends=(-DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_X11=ON)
+raylib_patch=$src/platform/linux/raylib-wayland.patch
 
 say() { printf 'release (Debian 11): %s\n' "$*"; }
 
@@ -28,7 +31,7 @@ build_glfw()
 {
     say "building GLFW"
     cmake -S /build/src/glfw -B /build/deps/glfw -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS="$cflags" -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_WAYLAND=OFF \
+        -DCMAKE_C_FLAGS="$cflags" -DBUILD_SHARED_LIBS=OFF "${glfw_backends[@]}" \
         -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >/dev/null
     cmake --build /build/deps/glfw -j"$jobs" >/dev/null
     cmake --install /build/deps/glfw >/dev/null
@@ -41,6 +44,7 @@ build_raylib()
     say "building raylib"
     rm -rf /build/deps/raylib
     cp -a /build/src/raylib /build/deps/raylib
+    patch -d /build/deps/raylib -p1 --forward --quiet <"$raylib_patch"
     make -C /build/deps/raylib/src -j"$jobs" PLATFORM=PLATFORM_DESKTOP_GLFW RAYLIB_LIBTYPE=STATIC \
         RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-I$prefix/include $cflags" \
         >/dev/null
@@ -106,9 +110,13 @@ make_deb()
     local stage=/build/stage depends installed
     # GLFW opens these at run time, so dpkg-shlibdeps cannot see them; libX11 itself it finds.
     depends="$(package_depends), libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1, libxxf86vm1"
+    # And on Wayland these; libdecor, which draws the window's frame where the compositor does not
+    # (GNOME), only where it is there (Debian 12 on).
+    depends="$depends, libegl1, libwayland-client0, libwayland-cursor0, libwayland-egl1, libxkbcommon0"
+    local recommends="libdecor-0-0, libdecor-0-plugin-1-cairo"
     installed=$(du -s --apparent-size -k "$stage" | cut -f1)
     mkdir -p "$stage/DEBIAN"
-    sed -e "s/%DEPENDS%/$depends/" -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \
+    sed -e "s/%DEPENDS%/$depends/" -e "s/%RECOMMENDS%/$recommends/" -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \
         >"$stage/DEBIAN/control"
     (cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
     normalise "$stage"
@@ -138,10 +146,12 @@ normalise()
 
 main()
 {
-    # Libraries built with other flags (an older release script) are built again.
-    [ "$(cat "$prefix/flags" 2>/dev/null)" = "$cflags" ] || rm -rf "$prefix" /build/deps
+    # Libraries built with other flags or otherwise (an older release script) are built again.
+    local built_as
+    built_as="$cflags; glfw ${glfw_backends[*]}; raylib $(sha256sum <"$raylib_patch" | cut -d' ' -f1)"
+    [ "$(cat "$prefix/flags" 2>/dev/null)" = "$built_as" ] || rm -rf "$prefix" /build/deps
     mkdir -p "$prefix"
-    echo "$cflags" >"$prefix/flags"
+    echo "$built_as" >"$prefix/flags"
     [ -f "$prefix/lib/libglfw3.a" ] || build_glfw
     [ -f "$prefix/lib/libraylib.a" ] || build_raylib
     build_game

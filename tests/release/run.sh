@@ -131,16 +131,22 @@ depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/ //g')
 check "the package names each dependency once" "" "$(sort <<<"$depends_names" | uniq -d | listing)"
 # The libraries the game opens: those it links and those GLFW opens by name as it starts, which
 # are the versioned library names the program holds, less those GLFW opens only for what the
-# game never asks for (EGL, OpenGL ES, OSMesa and Vulkan contexts). Each one's Debian 11
-# package must come with the game's: named in Depends, or in the Depends of a package named
-# there (libGLX.so.0, which GLFW tries before libGL.so.1, comes with libgl1).
-never_asked=" libEGL.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOSMesa.so.6 libOSMesa.so.8 libOpenGL.so.0 libvulkan.so.1 "
+# game never asks for (OpenGL ES, OSMesa and Vulkan contexts; EGL it asks for on Wayland), and
+# less those it opens only where they are there (libdecor, which the package recommends). Each
+# one's Debian 11 package must come with the game's: named in Depends, or in the Depends of a
+# package named there (libGLX.so.0, which GLFW tries before libGL.so.1, comes with libgl1).
+never_asked=" libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOSMesa.so.6 libOSMesa.so.8 libOpenGL.so.0 libvulkan.so.1 "
+where_there=" libdecor-0.so.0 "
 opened=$({
     readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
     strings -a "$game" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' | while read -r name; do
-        [[ "$never_asked" == *" $name "* ]] || echo "$name"
+        [[ "$never_asked$where_there" == *" $name "* ]] || echo "$name"
     done
 } | sort -u)
+check "the Linux game opens libdecor where it is there" "libdecor-0.so.0" \
+    "$(strings -a "$game" | grep -x -F -e libdecor-0.so.0 | sort -u | listing)"
+check "the package recommends libdecor and a plugin of it" "libdecor-0-0, libdecor-0-plugin-1-cairo" \
+    "$(dpkg-deb -f "$dist/$deb" Recommends)"
 say "the Linux game opens: $(listing <<<"$opened")"
 # Each library's package, then the packages Depends brings, as Debian 11 has them.
 # shellcheck disable=SC2016,SC2086
@@ -206,6 +212,11 @@ for i in "${!SUITES[@]}"; do
     fi
     pass "$suite: apt-get install ./$deb"
     scratch=$work/root-$suite
+    # Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
+    if [ "$suite" != bullseye ]; then
+        check "$suite: apt brings libdecor with the game" "install ok installed" \
+            "$(bash "$root/scripts/roots.sh" run "$scratch" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
+    fi
     entry=$scratch/usr/share/applications/zephlit.desktop
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     path_line=$(sed -n 's/^Path=//p' "$entry")
