@@ -237,7 +237,7 @@ if [ -d "$scratch/usr/share/zephlit" ]; then
     start_game
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || fail "tarball: no menu on the second start"
     focus_game
-    sleep 0.2
+    menu_drawn
     press_key F12
     wait_log '\[screenshot000.png\] Screenshot taken successfully'
     check "tarball: F12 saves the screenshot into the unpacked folder" "PNG 800x450" \
@@ -258,7 +258,7 @@ if [ -d "$scratch/usr/share/zephlit" ]; then
     start_game
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
-        sleep 0.2
+        menu_drawn
         press_key F12
         press_key ctrl+F12
         # The second press once the first has started the recording: two in one poll would be one.
