@@ -163,8 +163,10 @@ run_in_root()
     local root=$1
     shift
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-    # An arm64 root's programs run under emulation; in its user namespace, /proc is this machine's.
-    if [ -e "$root/lib/ld-linux-aarch64.so.1" ] && [ "$(uname -m)" != aarch64 ] && [ -z "${ROOTS_EMULATED:-}" ]; then
+    # An arm64 root's programs (its env an ELF program for machine 0xb7, AArch64) run under
+    # emulation; in its user namespace, /proc is this machine's.
+    if [ "$(od -An -tx1 -j18 -N2 "$root/usr/bin/env" | tr -d ' ')" = b700 ] && [ "$(uname -m)" != aarch64 ] &&
+        [ -z "${ROOTS_EMULATED:-}" ]; then
         exec bash "$roots_self" emulate bash "$roots_self" run "$root" "$@"
     fi
     exec unshare --mount --propagation private -- bash -c '

@@ -141,7 +141,9 @@ make_folder()
     install -m 755 /build/stage/usr/games/zephlit "$folder/bin/zephlit"
     "${tools}strip" --remove-section=.comment --remove-section=.note -o "$folder/zephlit" /build/game/launcher
     install -m 644 "$src/Assets/birddrawing.png" "$folder/Assets/"
-    sed "s/@VERSION@/$version/" "$src/packaging/tarball/README.txt" >"$folder/README.txt"
+    local machine="64-bit x86"
+    [ "$arch" = amd64 ] || machine="64-bit ARM"
+    sed -e "s/@VERSION@/$version/" -e "s/@MACHINE@/$machine/" "$src/packaging/tarball/README.txt" >"$folder/README.txt"
     install -m 644 /build/stage/usr/share/doc/zephlit/copyright "$folder/COPYRIGHT.txt"
     normalise "$folder"
 }
