@@ -133,11 +133,16 @@ emulate()
             [ "$(readlink "/proc/$me/ns/user" 2>/dev/null)" != "$own" ] && break
             sleep 0.01
         done
-        echo "0 0 65536" >"/proc/$me/uid_map" && echo "0 0 65536" >"/proc/$me/gid_map"
-        echo mapped >"$fifo"
+        answer=unmapped
+        { echo "0 0 65536" >"/proc/$me/uid_map" && echo "0 0 65536" >"/proc/$me/gid_map"; } 2>/dev/null && answer=mapped
+        # No one reads when the namespace could not be made.
+        timeout 20 sh -c 'echo "$1" >"$2"' answer "$answer" "$fifo"
+        rm -f "$fifo"
     ) & )
     exec unshare --user --mount --propagation private "${pid_options[@]}" -- \
-        bash -c 'read -r mapped <"$1"; rm -f "$1"; shift; [ "$mapped" = mapped ] && exec "$@"' \
+        bash -c 'read -r mapped <"$1"; shift; [ "$mapped" = mapped ] && exec "$@"
+            echo "roots: error: a user namespace cannot have this machine'"'"'s users here: no arm64 program runs" >&2
+            exit 1' \
         emulate "$fifo" bash "$roots_self" emulate-mapped "${#pid_options[@]}" "$@"
 }
 
@@ -147,6 +152,9 @@ emulate_mapped()
 {
     local fresh_proc=$1
     shift
+    # Never in this machine's own user namespace, which maps every user: that binfmt_misc is the
+    # machine's.
+    [ "$(awk '{ print $3 }' /proc/self/uid_map)" != 4294967295 ] || roots_die "emulate-mapped runs only in emulate's namespace"
     [ "$fresh_proc" = 0 ] || mount -t proc proc /proc
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null ||
         roots_die "this kernel gives a user namespace no binfmt_misc of its own: no arm64 program runs here"
