@@ -8,9 +8,13 @@
 #   SUITE/            bare Debian SUITE (bullseye, bookworm, trixie) with apt, never changed: the
 #                     install test plays in a copy
 #   bullseye-arm64/   bare Debian 11 for arm64, made and run under emulation (below)
+#   libs-SUITE-ARCH/  SUITE's libraries for ARCH, the packages named and what they need, unpacked
+#                     without running anything: what qemu-aarch64-static -L runs an arm64 program
+#                     on where nothing else can run
 #   bash scripts/roots.sh build | build-arm64 | SUITE... | bullseye-arm64    makes those missing
 #   bash scripts/roots.sh run ROOT COMMAND...       runs COMMAND in the folder ROOT, as its process
 #   bash scripts/roots.sh can-emulate               says whether arm64 programs can run here
+#   bash scripts/roots.sh libs SUITE ARCH PACKAGE...  makes libs-SUITE-ARCH, again for other packages
 # An arm64 root's programs run through qemu-aarch64-static, registered in a binfmt_misc of the
 # root's own user namespace: nothing is registered on this machine, and a kernel that gives no
 # user namespace a binfmt_misc of its own makes no arm64 root (can-emulate says why).
@@ -66,10 +70,11 @@ make_root()
     roots_say "making $suite root $(basename "$target") from $mirror"
     rm -rf "$target" "$target.partial"
     # Only what is named, without documentation or locales: the roots are small and quick to copy.
-    local runner=() options=()
+    local runner=() options=() variant=${ROOT_VARIANT:-apt}
     # Under emulation in a user namespace, which may not mount a sysfs (nothing here needs one).
-    [ "$arches" = arm64 ] && runner=(bash "$roots_self" emulate --pid) options=(--skip=chroot/mount/sys)
-    "${runner[@]}" mmdebstrap --variant=apt --quiet --architectures="$arches" "${options[@]}" \
+    [ "$arches" = arm64 ] && [ "$variant" != extract ] &&
+        runner=(bash "$roots_self" emulate --pid) options=(--skip=chroot/mount/sys)
+    "${runner[@]}" mmdebstrap --variant="$variant" --quiet --architectures="$arches" "${options[@]}" \
         ${include:+--include="$include"} \
         --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-include=/usr/share/doc/*/copyright' \
         --dpkgopt='path-exclude=/usr/share/man/*' --dpkgopt='path-exclude=/usr/share/locale/*' \
@@ -100,6 +105,22 @@ ensure_roots()
     local pid status=0
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
     [ "$status" -eq 0 ] || roots_die "a root could not be made"
+}
+
+# libs-SUITE-ARCH with the packages named, made again when they are others.
+make_libs()
+{
+    local suite=$1 arch=$2
+    shift 2
+    local target=$roots_dir/libs-$suite-$arch wanted
+    wanted=$(printf '%s\n' "$@" | sort -u | tr '\n' ' ')
+    bash "$(dirname "${BASH_SOURCE[0]}")/install-packages.sh" roots mmdebstrap
+    mkdir -p "$roots_dir"
+    exec 8>"$roots_dir/.lock"
+    flock 8
+    [ -d "$target" ] && [ "$(cat "$target.packages" 2>/dev/null)" = "$wanted" ] && return
+    ROOT_VARIANT=extract make_root "$arch" "$suite" "$target" "$@"
+    echo "$wanted" >"$target.packages"
 }
 
 # qemu-aarch64-static, as binfmt_misc takes it: the magic and mask of its package's entry, the
@@ -196,6 +217,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         emulate) shift; emulate "$@" ;;
         emulate-mapped) shift; emulate_mapped "$@" ;;
         can-emulate) shift; emulate true ;;
+        libs) shift; make_libs "$@" ;;
         *) ensure_roots "$@" ;;
     esac
 fi

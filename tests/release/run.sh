@@ -342,11 +342,14 @@ fi
 
 # --- The arm64 game's walk-throughs under qemu ---------------------------------------------
 # The outside walk-throughs of a whole round, of the signals and of the pad against the arm64
-# tarball's game, run by qemu-aarch64-static with the Debian 11 arm64 root it was installed in
-# as its libraries (Mesa's arm64 llvmpipe among them), and the pad's stand-in built for arm64.
-# The screens' walk-through is left out: at 200 % the emulated game draws 4 or 5 frames a second.
-arm64_root=$work/root-bullseye-arm64
-if [ -d "$arm64_root/usr/share/zephlit" ]; then
+# tarball's game, run by qemu-aarch64-static on Debian 11's arm64 libraries: the package's
+# Depends and Mesa's llvmpipe, unpacked (scripts/roots.sh libs), which needs no binfmt_misc; and
+# the pad's stand-in built for arm64. The screens' walk-through is left out: at 200 % the
+# emulated game draws 4 or 5 frames a second.
+depends_arm64=$(dpkg-deb -f "$dist/$deb_arm64" Depends | tr ',' '\n' | sed 's/ *(.*//; s/ //g')
+# shellcheck disable=SC2086 # the names are words
+if bash "$root/scripts/roots.sh" libs bullseye arm64 $depends_arm64 libgl1-mesa-dri libglx-mesa0; then
+    arm64_root=$roots/libs-bullseye-arm64
     emulated=$work/arm64-game
     mkdir -p "$emulated"
     tar -xzf "$dist/$tarball_arm64" -C "$emulated"
@@ -377,7 +380,7 @@ if [ -d "$arm64_root/usr/share/zephlit" ]; then
         fi
     done
 else
-    say "the arm64 game's walk-throughs are left out: no arm64 root with the package installed"
+    fail "arm64: no Debian 11 arm64 libraries for the walk-throughs under qemu"
 fi
 
 # --- The same again, elsewhere -------------------------------------------------------------
