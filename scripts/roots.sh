@@ -92,6 +92,7 @@ ensure_roots()
     flock 8
     local pids=() name
     for name in "$@"; do
+        # shellcheck disable=SC2046 # the package names are words
         case $name in
             build) [ -d "$roots_dir/build-bullseye" ] ||
                 { make_root amd64 bullseye "$roots_dir/build-bullseye" "${BUILD_ROOT_PACKAGES[@]}" & pids+=($!); } ;;
@@ -157,9 +158,11 @@ emulate()
         answer=unmapped
         { echo "0 0 65536" >"/proc/$me/uid_map" && echo "0 0 65536" >"/proc/$me/gid_map"; } 2>/dev/null && answer=mapped
         # No one reads when the namespace could not be made.
+        # shellcheck disable=SC2016 # the inner shell's words
         timeout 20 sh -c 'echo "$1" >"$2"' answer "$answer" "$fifo"
         rm -f "$fifo"
     ) & )
+    # shellcheck disable=SC2016 # the inner shell's words
     exec unshare --user --mount --propagation private "${pid_options[@]}" -- \
         bash -c 'read -r mapped <"$1"; shift; [ "$mapped" = mapped ] && exec "$@"
             echo "roots: error: a user namespace cannot have this machine'"'"'s users here: no arm64 program runs" >&2
