@@ -5,13 +5,14 @@
 #                     here, against the oldest C library it supports
 #   build-bullseye-arm64/  the same with the cross compiler and the arm64 headers instead: the
 #                     arm64 release (Debian 11's libgif-dev cannot have both architectures)
+#   bench-bullseye-arm64/  the same with XTEST's arm64 headers too: the benchmark's arm64 programs
 #   SUITE/            bare Debian SUITE (bullseye, bookworm, trixie) with apt, never changed: the
 #                     install test plays in a copy
 #   bullseye-arm64/   bare Debian 11 for arm64, made and run under emulation (below)
 #   libs-SUITE-ARCH/  SUITE's libraries for ARCH, the packages named and what they need, unpacked
 #                     without running anything: what qemu-aarch64-static -L runs an arm64 program
 #                     on where nothing else can run
-#   bash scripts/roots.sh build | build-arm64 | SUITE... | bullseye-arm64    makes those missing
+#   bash scripts/roots.sh build | build-arm64 | bench-arm64 | SUITE... | bullseye-arm64    makes those missing
 #   bash scripts/roots.sh run ROOT COMMAND...       runs COMMAND in the folder ROOT, as its process
 #   bash scripts/roots.sh can-emulate               says whether arm64 programs can run here
 #   bash scripts/roots.sh libs SUITE ARCH PACKAGE...  makes libs-SUITE-ARCH, again for other packages
@@ -98,6 +99,9 @@ ensure_roots()
                 { make_root amd64 bullseye "$roots_dir/build-bullseye" "${BUILD_ROOT_PACKAGES[@]}" & pids+=($!); } ;;
             build-arm64) [ -d "$roots_dir/build-bullseye-arm64" ] ||
                 { make_root amd64,arm64 bullseye "$roots_dir/build-bullseye-arm64" $(build_arm64_packages) & pids+=($!); } ;;
+            bench-arm64) [ -d "$roots_dir/bench-bullseye-arm64" ] ||
+                { make_root amd64,arm64 bullseye "$roots_dir/bench-bullseye-arm64" $(build_arm64_packages) libxtst-dev:arm64 &
+                    pids+=($!); } ;;
             *-arm64) [ -d "$roots_dir/$name" ] ||
                 { make_root arm64 "${name%-arm64}" "$roots_dir/$name" & pids+=($!); } ;;
             *) [ -d "$roots_dir/$name" ] || { make_root amd64 "$name" "$roots_dir/$name" & pids+=($!); } ;;
@@ -105,6 +109,8 @@ ensure_roots()
     done
     local pid status=0
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    # A script that sourced this one goes on without the lock.
+    exec 8>&-
     [ "$status" -eq 0 ] || roots_die "a root could not be made"
 }
 
@@ -119,9 +125,11 @@ make_libs()
     mkdir -p "$roots_dir"
     exec 8>"$roots_dir/.lock"
     flock 8
-    [ -d "$target" ] && [ "$(cat "$target.packages" 2>/dev/null)" = "$wanted" ] && return
-    ROOT_VARIANT=extract make_root "$arch" "$suite" "$target" "$@"
-    echo "$wanted" >"$target.packages"
+    if ! [ -d "$target" ] || [ "$(cat "$target.packages" 2>/dev/null)" != "$wanted" ]; then
+        ROOT_VARIANT=extract make_root "$arch" "$suite" "$target" "$@"
+        echo "$wanted" >"$target.packages"
+    fi
+    exec 8>&-
 }
 
 # qemu-aarch64-static, as binfmt_misc takes it: the magic and mask of its package's entry, the
