@@ -116,6 +116,26 @@ wine_rows()
 # The desktop rows once more in screens of their own: 3840x2160 at 200 % (Xft.dpi 192), where the
 # game shows its frames doubled, and 1366x768, where play is shrunk to fit; the same-frame loop
 # and the floor draw unscaled there, so the game's cpu x is what its scaled presentation costs.
+# The arm64 game, same-frame loop and floor (bench/arm64.sh) under qemu-aarch64-static on
+# Debian 11's arm64 libraries and Mesa's llvmpipe for arm64: emulated, on this machine's x86-64,
+# so its figures say what emulation costs, not how an ARM machine plays.
+arm64_rows()
+{
+    local built programs libs
+    bash scripts/install-packages.sh bench qemu-user-static >&2
+    if ! built=$(bash bench/arm64.sh 2>"$work/arm64-build.log"); then
+        tail -n 20 "$work/arm64-build.log" >&2
+        skipped "arm64 emu" "the arm64 build failed (bash bench/arm64.sh)"
+        return
+    fi
+    { read -r programs; read -r libs; } <<<"$built"
+    # One word for PREFIX, whatever the folders' names.
+    printf '#!/bin/sh\nexec /usr/bin/qemu-aarch64-static -L %q "$@"\n' "$libs" >"$work/qemu-arm64"
+    chmod 755 "$work/qemu-arm64"
+    "$bench" PREFIX="$work/qemu-arm64" "arm64 emu" "$runs" "$programs/bench_game" "$programs/bench_same" \
+        "$programs/bench_bare" || skipped "arm64 emu" "a run failed (see the messages above)"
+}
+
 scaled_rows()
 {
     local group geometry dpi display_file server
@@ -169,7 +189,7 @@ echo
 "$bench" header
 # A group that fails (a program that ends badly or hangs) says so, and the table goes on.
 # ZEPHLIT_BENCH_GROUPS="desktop wayland" measures those groups alone.
-for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine scaled wayland}; do
+for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine arm64 scaled wayland}; do
     group=${group}_rows
     "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Makes a release's downloads from the last commit into dist/:
-#   zephlit_VERSION_amd64.deb                 the Debian package
+#   zephlit_VERSION_amd64.deb                 the Debian package, for PCs
 #   zephlit-VERSION-linux-x86_64.tar.gz       Zephlit/, to unpack and start anywhere
+#   zephlit_VERSION_arm64.deb                 the same two for 64-bit ARM (Raspberry Pi OS,
+#   zephlit-VERSION-linux-aarch64.tar.gz      ARM laptops and boards)
 #   zephlit-VERSION-windows-x86_64.zip        Zephlit/ with zephlit.exe
 #   zephlit-VERSION-web.zip                   the page, for any static web host
-#   SHA256SUMS                                over the four
+#   SHA256SUMS                                over the six
 # The version is the CMake project's. The Linux game is built in a Debian 11 root
-# (.deps/roots/build-bullseye, made once by scripts/roots.sh), so that it runs on every Linux
-# with the C library of Debian 11 or later. Every file is the same, byte for byte, for the same
+# (.deps/roots/build-bullseye, and build-bullseye-arm64 with the cross tools for arm64, made once
+# by scripts/roots.sh), so that it runs on every Linux with the C library of Debian 11 or later. Every file is the same, byte for byte, for the same
 # commit, wherever the clone is and whoever builds it when: times are the last commit's
 # (SOURCE_DATE_EPOCH), archives are sorted, and no build path goes into a binary.
 #   bash scripts/release.sh
@@ -40,15 +42,18 @@ export_tree()
     ln -s "$root/.deps" "$tree/.deps"
 }
 
+# The Linux downloads for the Debian architecture ARCH (amd64 or arm64), from the root for it.
 linux()
 {
+    local arch=$1 machine=$2 name=build suffix=
+    [ "$arch" = amd64 ] || { name=build-$arch suffix=-$arch; }
     # shellcheck source=scripts/roots.sh
     source "$root/scripts/roots.sh"
-    ensure_roots build
+    ensure_roots "$name"
     bash "$root/scripts/sources.sh" glfw raylib
-    local broot=$roots_dir/build-bullseye
+    local broot=$roots_dir/build-bullseye$suffix
     # One release build at a time in the root.
-    exec 7>"$roots_dir/build-bullseye.lock"
+    exec 7>"$broot.lock"
     flock 7
     mkdir -p "$broot/build/src"
     local name
@@ -61,13 +66,14 @@ linux()
     rm -rf "$broot/build/zephlit-"* "$broot/build/out"
     cp -a "$tree" "$broot/build/zephlit-$version"
     rm "$broot/build/zephlit-$version/.deps"
-    bash "$root/scripts/roots.sh" run "$broot" bash "/build/zephlit-$version/packaging/linux/build-in-root.sh" "$version" "$jobs"
-    cp "$broot/build/out/zephlit_${version}_amd64.deb" "$dist/"
-    rm -rf "$work/linux"
-    mkdir -p "$work/linux"
-    cp -a "$broot/build/out/Zephlit" "$work/linux/"
+    bash "$root/scripts/roots.sh" run "$broot" bash "/build/zephlit-$version/packaging/linux/build-in-root.sh" \
+        "$version" "$jobs" "$arch"
+    cp "$broot/build/out/zephlit_${version}_$arch.deb" "$dist/"
+    rm -rf "$work/linux-$arch"
+    mkdir -p "$work/linux-$arch"
+    cp -a "$broot/build/out/Zephlit" "$work/linux-$arch/"
     tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner --format=gnu \
-        -C "$work/linux" -cf - Zephlit | gzip -n -9 >"$dist/zephlit-$version-linux-x86_64.tar.gz"
+        -C "$work/linux-$arch" -cf - Zephlit | gzip -n -9 >"$dist/zephlit-$version-linux-$machine.tar.gz"
 }
 
 windows()
@@ -90,14 +96,15 @@ main()
     export_tree
     rm -rf "$dist"
     mkdir -p "$dist"
-    # The three builds at once; each log is shown when it fails.
+    # The four builds at once; each log is shown when it fails.
     local pids=() status=0 pid
-    linux >"$work/linux.log" 2>&1 & pids+=($!)
+    linux amd64 x86_64 >"$work/linux.log" 2>&1 & pids+=($!)
+    linux arm64 aarch64 >"$work/linux-arm64.log" 2>&1 & pids+=($!)
     windows & pids+=($!)
     web & pids+=($!)
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
     if [ "$status" -ne 0 ]; then
-        cat "$work/linux.log" >&2
+        cat "$work/linux.log" "$work/linux-arm64.log" >&2
         die "the release is incomplete"
     fi
     (cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)

@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
 # Runs inside the Debian 11 build root (scripts/release.sh puts the sources under /build): builds
 # GLFW and raylib once into /build/prefix, then the game against them, and writes into /build/out
-#   zephlit_VERSION_amd64.deb     and      Zephlit/   the tarball's folder
+#   zephlit_VERSION_ARCH.deb     and      Zephlit/   the tarball's folder
 # Only libc, libm, libGL, libX11 and the X11 and Wayland libraries GLFW opens at run time stay outside
-# the binary; giflib and the C++ runtime are linked in from Debian 11's static libraries.
-#   build-in-root.sh VERSION JOBS
+# the binary; giflib and the C++ runtime are linked in from Debian 11's static libraries. ARCH is the
+# Debian architecture built for: amd64 (this machine's, the default) or arm64, with Debian's cross tools.
+#   build-in-root.sh VERSION JOBS [ARCH]
 set -euo pipefail
 version=$1
 jobs=$2
+arch=${3:-amd64}
 prefix=/build/prefix
 src=/build/zephlit-$version
 out=/build/out
-multiarch=x86_64-linux-gnu
+# dpkg-buildflags and dpkg-shlibdeps ask for the architecture built for.
+export DEB_HOST_ARCH=$arch
+multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+# The compilers and tools for that architecture: the machine's own, or the cross ones by its name.
+tools=
+cmake_cross=()
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    tools=$multiarch-
+    cat >/build/cross.cmake <<TOOLCHAIN
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR $(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null))
+set(CMAKE_C_COMPILER ${tools}gcc)
+set(CMAKE_CXX_COMPILER ${tools}g++)
+set(PKG_CONFIG_EXECUTABLE ${tools}pkg-config)
+TOOLCHAIN
+    cmake_cross=(-DCMAKE_TOOLCHAIN_FILE=/build/cross.cmake)
+fi
 # Paths of this root's build folders do not go into the binaries.
 reproducible_flags="-ffile-prefix-map=/build=/usr/src"
 # Hardened as Debian builds its own packages: fortified calls, the strong stack protector, RELRO
@@ -25,12 +43,12 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 glfw_backends=(-DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_X11=ON)
 raylib_patch=$src/platform/linux/raylib-wayland.patch
 
-say() { printf 'release (Debian 11): %s\n' "$*"; }
+say() { printf 'release (Debian 11, %s): %s\n' "$arch" "$*"; }
 
 build_glfw()
 {
     say "building GLFW"
-    cmake -S /build/src/glfw -B /build/deps/glfw -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    cmake -S /build/src/glfw -B /build/deps/glfw "${cmake_cross[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_C_FLAGS="$cflags" -DBUILD_SHARED_LIBS=OFF "${glfw_backends[@]}" \
         -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >/dev/null
     cmake --build /build/deps/glfw -j"$jobs" >/dev/null
@@ -45,7 +63,7 @@ build_raylib()
     rm -rf /build/deps/raylib
     cp -a /build/src/raylib /build/deps/raylib
     patch -d /build/deps/raylib -p1 --forward --quiet <"$raylib_patch"
-    make -C /build/deps/raylib/src -j"$jobs" PLATFORM=PLATFORM_DESKTOP_GLFW RAYLIB_LIBTYPE=STATIC \
+    make -C /build/deps/raylib/src -j"$jobs" CC="${tools}gcc" AR="${tools}ar" PLATFORM=PLATFORM_DESKTOP_GLFW RAYLIB_LIBTYPE=STATIC \
         RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-I$prefix/include $cflags" \
         >/dev/null
     install -D -m 644 /build/deps/raylib/src/libraylib.a "$prefix/lib/libraylib.a"
@@ -75,13 +93,13 @@ build_game()
 {
     say "building zephlit $version"
     rm -rf /build/game "$out"
-    cmake -S "$src" -B /build/game -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+    cmake -S "$src" -B /build/game "${cmake_cross[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_INSTALL_PREFIX=/usr -DZEPHLIT_INSTALL_BINDIR=games -DBUILD_TESTING=OFF -DGIF_LIBRARY=/usr/lib/$multiarch/libgif.a \
         -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
         -DCMAKE_EXE_LINKER_FLAGS="$ldflags -static-libstdc++ -static-libgcc" >/dev/null
     cmake --build /build/game -j"$jobs" >/dev/null
     # shellcheck disable=SC2086 # the flags are words
-    g++ $cxxflags $ldflags -Wall -Wextra -Werror -std=c++17 -static-libstdc++ -static-libgcc \
+    "${tools}g++" $cxxflags $ldflags -Wall -Wextra -Werror -std=c++17 -static-libstdc++ -static-libgcc \
         -o /build/game/launcher "$src/packaging/tarball/launcher.cpp"
 }
 
@@ -92,7 +110,7 @@ stage_package()
     rm -rf "$stage"
     DESTDIR=$stage cmake --install /build/game >/dev/null
     # As Debian's own packages strip: no symbols, no compiler notes.
-    strip --remove-section=.comment --remove-section=.note "$stage/usr/games/zephlit"
+    "${tools}strip" --remove-section=.comment --remove-section=.note "$stage/usr/games/zephlit"
 }
 
 # dpkg-shlibdeps wants a source package's control file to read; this is the smallest it takes.
@@ -101,7 +119,7 @@ package_depends()
     local dir=/build/shlibdeps
     rm -rf "$dir"
     mkdir -p "$dir/debian"
-    printf 'Source: zephlit\n\nPackage: zephlit\nArchitecture: amd64\n' >"$dir/debian/control"
+    printf 'Source: zephlit\n\nPackage: zephlit\nArchitecture: %s\n' "$arch" >"$dir/debian/control"
     (cd "$dir" && dpkg-shlibdeps -O /build/stage/usr/games/zephlit) | sed -n 's/^shlibs:Depends=//p'
 }
 
@@ -116,12 +134,13 @@ make_deb()
     local recommends="libdecor-0-0, libdecor-0-plugin-1-cairo"
     installed=$(du -s --apparent-size -k "$stage" | cut -f1)
     mkdir -p "$stage/DEBIAN"
-    sed -e "s/%DEPENDS%/$depends/" -e "s/%RECOMMENDS%/$recommends/" -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \
+    sed -e "s/%DEPENDS%/$depends/" -e "s/%RECOMMENDS%/$recommends/" -e "s/%ARCHITECTURE%/$arch/" \
+        -e "s/%INSTALLED_SIZE%/$installed/" /build/game/deb-control.in \
         >"$stage/DEBIAN/control"
     (cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
     normalise "$stage"
     mkdir -p "$out"
-    dpkg-deb --root-owner-group -Zxz --build "$stage" "$out/zephlit_${version}_amd64.deb" >/dev/null
+    dpkg-deb --root-owner-group -Zxz --build "$stage" "$out/zephlit_${version}_$arch.deb" >/dev/null
 }
 
 make_folder()
@@ -129,9 +148,11 @@ make_folder()
     local folder=$out/Zephlit
     mkdir -p "$folder/bin" "$folder/Assets"
     install -m 755 /build/stage/usr/games/zephlit "$folder/bin/zephlit"
-    strip --remove-section=.comment --remove-section=.note -o "$folder/zephlit" /build/game/launcher
+    "${tools}strip" --remove-section=.comment --remove-section=.note -o "$folder/zephlit" /build/game/launcher
     install -m 644 "$src/Assets/birddrawing.png" "$folder/Assets/"
-    sed "s/@VERSION@/$version/" "$src/packaging/tarball/README.txt" >"$folder/README.txt"
+    local machine="64-bit x86"
+    [ "$arch" = amd64 ] || machine="64-bit ARM"
+    sed -e "s/@VERSION@/$version/" -e "s/@MACHINE@/$machine/" "$src/packaging/tarball/README.txt" >"$folder/README.txt"
     install -m 644 /build/stage/usr/share/doc/zephlit/copyright "$folder/COPYRIGHT.txt"
     normalise "$folder"
 }
@@ -158,7 +179,7 @@ main()
     stage_package
     make_deb
     make_folder
-    say "built $out/zephlit_${version}_amd64.deb and $out/Zephlit"
+    say "built $out/zephlit_${version}_$arch.deb and $out/Zephlit"
 }
 
 main

@@ -117,6 +117,12 @@ outline_at() { is_outline "$(pixel "$1" "$2")"; }
 # The bird's square: its top row in the play window, from its colour in the bird's column.
 bird_top() { local b; b=$(box 0 117 44 15 0 64 899); echo "${b#* }" | cut -d' ' -f1; }
 
+# Waits for the menu's own frame: the title changes as the scene starts, and a slow machine may
+# show the splash's last frame, or the score board's, for a while after. The menu's black
+# background and the inside of its Game Start button, which no outline reaches.
+menu_frame() { echo "$(pixel 5 5) $(pixel 610 260)"; }
+menu_drawn() { settled "0 0 0 0 117 44" menu_frame >/dev/null; }
+
 # Menu checks that hold with or without the picture.
 check_menu_frame()
 {
@@ -163,7 +169,7 @@ walk_splash()
 # --- Menu ----------------------------------------------------------------------------------
 walk_menu()
 {
-    sleep 0.2
+    menu_drawn
     check_menu_frame
     check "picture is drawn at (400, 80)" "250 196 40" "$(pixel 484 130)"
     point_at 690 270
@@ -193,10 +199,10 @@ walk_scoreboard()
         shot scoreboard.png
         press_key Escape
         window=$(wait_title "Zephlit Main Menu") && pass "ESC returns to the menu" || fail "ESC did not return"
-        sleep 0.2
+        menu_drawn
         click_at 690 330
         window=$(wait_title "Zephlit Score Board") || fail "Score Board did not open again"
-        sleep 0.2
+        settled 240 heading_x >/dev/null
         click_at 690 390
         window=$(wait_title "Zephlit Main Menu") && pass "Back returns to the menu" || fail "Back did not return"
     else
@@ -207,7 +213,7 @@ walk_scoreboard()
 # --- Play, pause, and ESC on the pause screen ----------------------------------------------
 walk_play()
 {
-    sleep 0.2
+    menu_drawn
     click_at 690 270
     sleep 0.3
     check "Game Start retitles the window" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
@@ -264,7 +270,7 @@ walk_captures_and_exit_game()
     start_game "$captures"
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || fail "no menu on the second start"
     focus_game
-    sleep 0.2
+    menu_drawn
     press_key F12
     wait_log '\[screenshot001.png\] Screenshot taken successfully'
     check "F12 leaves the earlier screenshot as it was" "an earlier screenshot" "$(cat "$captures/screenshot000.png")"

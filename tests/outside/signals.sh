@@ -41,7 +41,7 @@ record_then_signal()
     start_game "$folder"
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "$signal: no menu"; return 1; }
     focus_game
-    sleep 0.2
+    menu_drawn
     press_key ctrl+F12
     wait_log 'Start animated GIF recording: screenrec000.gif'
     started=$(date +%s.%N)

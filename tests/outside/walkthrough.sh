@@ -61,7 +61,7 @@ start_game_as_player()
 start_game_as_player
 if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     focus_game
-    sleep 0.2
+    menu_drawn
     press_key F12
     press_key ctrl+F12
     # The second press once the first has started the recording: two in one poll would be one.
@@ -93,7 +93,7 @@ ln -s "$assets" "$killed/Assets"
 start_game "$killed"
 if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     focus_game
-    sleep 0.2
+    menu_drawn
     # Killed while the key is still down: the picture takes a few milliseconds to encode.
     xdotool keydown F12
     for _ in $(seq 500); do compgen -G "$killed/screenshot000.png*" >/dev/null && break; sleep 0.002; done

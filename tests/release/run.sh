@@ -10,6 +10,11 @@
 #     X server of this machine, and started from the home folder; in the Debian 11 root the
 #     tarball too, unpacked and started from another folder, and its F12 screenshot in the
 #     unpacked folder;
+#   - the arm64 downloads the same way under emulation (qemu-aarch64-static), in a Debian 11 root
+#     for arm64 whose user namespace has a binfmt_misc of its own (scripts/roots.sh; where the
+#     kernel gives it none, the part says so and leaves those checks out), then the outside
+#     walk-throughs of a whole round, of the signals and of the pad against its game, run by
+#     qemu over that root;
 #   - the Linux programs' hardening (hardening-check) and the exe's (ASLR, DEP);
 #   - a second release build in a clone at another path (with a space and a non-ASCII letter), at
 #     another time, with another umask and time zone, whose folders list their files in another
@@ -30,7 +35,7 @@ work=$(mktemp -d)
 shots=$work/shots
 mkdir -p "$shots"
 SUITES=(bullseye bookworm trixie)
-TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils devscripts disorderfs)
+TEST_PACKAGES=(lintian appstream desktop-file-utils diffoscope-minimal xvfb xdotool imagemagick unzip binutils devscripts disorderfs qemu-user-static)
 
 say() { printf 'release: %s\n' "$*"; }
 die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
@@ -49,22 +54,30 @@ bash "$root/scripts/install-packages.sh" release "${TEST_PACKAGES[@]}" || exit 1
 version=$(sed -n 's/^project(zephlit VERSION \([0-9][0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 deb=zephlit_${version}_amd64.deb
 tarball=zephlit-$version-linux-x86_64.tar.gz
+deb_arm64=zephlit_${version}_arm64.deb
+tarball_arm64=zephlit-$version-linux-aarch64.tar.gz
 winzip=zephlit-$version-windows-x86_64.zip
 webzip=zephlit-$version-web.zip
 
 # --- The build -----------------------------------------------------------------------------
 started=$(date +%s)
-bash "$root/scripts/roots.sh" build "${SUITES[@]}" || die "cannot make the Debian roots"
+# The arm64 root where this kernel lets its user namespace run arm64 programs.
+if why=$(bash "$root/scripts/roots.sh" can-emulate 2>&1); then
+    SUITES+=(bullseye-arm64)
+else
+    say "the arm64 game is not installed and played here: ${why#roots: error: }"
+fi
+bash "$root/scripts/roots.sh" build build-arm64 "${SUITES[@]}" || die "cannot make the Debian roots"
 say "roots ready in $(($(date +%s) - started)) s"
 started=$(date +%s)
 bash "$root/scripts/release.sh" >"$work/release.log" 2>&1 || { cat "$work/release.log"; die "the release build failed"; }
 cat "$work/release.log"
 say "release build in $(($(date +%s) - started)) s"
 
-check "SHA256SUMS names the four files" "$tarball $webzip $winzip $deb" \
+check "SHA256SUMS names the six files" "$tarball_arm64 $tarball $webzip $winzip $deb $deb_arm64" \
     "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | tr '\n' ' ' | sed 's/ $//')"
 check "the files match SHA256SUMS" "ok" "$(cd "$dist" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1 && echo ok)"
-check "dist/ holds the four files and SHA256SUMS alone" "SHA256SUMS $tarball $webzip $winzip $deb" \
+check "dist/ holds the six files and SHA256SUMS alone" "SHA256SUMS $tarball_arm64 $tarball $webzip $winzip $deb $deb_arm64" \
     "$(cd "$dist" && ls | sort | tr '\n' ' ' | sed 's/ $//')"
 
 # --- What each archive holds ---------------------------------------------------------------
@@ -100,72 +113,99 @@ check "the exe's version information" "$version $version" \
     "$(strings -el "$unpacked/win/Zephlit/zephlit.exe" | grep -A1 -x 'FileVersion\|ProductVersion' | grep -x "$version" | listing)"
 check "the tarball's game is the package's" "$(sha256sum <"$unpacked/deb/usr/games/zephlit")" \
     "$(sha256sum <"$unpacked/Zephlit/bin/zephlit")"
+# The arm64 downloads hold the same files, the programs built for arm64.
+mkdir -p "$unpacked/arm64/deb"
+dpkg-deb -x "$dist/$deb_arm64" "$unpacked/arm64/deb"
+tar -xzf "$dist/$tarball_arm64" -C "$unpacked/arm64"
+check "arm64: the .deb holds what the amd64 one holds" "$(dpkg-deb --fsys-tarfile "$dist/$deb" | tar -t | listing)" \
+    "$(dpkg-deb --fsys-tarfile "$dist/$deb_arm64" | tar -t | listing)"
+check "arm64: the tarball holds what the x86-64 one holds" "$(tar -tzf "$dist/$tarball" | listing)" \
+    "$(tar -tzf "$dist/$tarball_arm64" | listing)"
+check "arm64: the package's version and architecture" "$version arm64" \
+    "$(dpkg-deb -f "$dist/$deb_arm64" Version Architecture | sed 's/^[^:]*: //' | listing)"
+check "arm64: the tarball's game is the package's" "$(sha256sum <"$unpacked/arm64/deb/usr/games/zephlit")" \
+    "$(sha256sum <"$unpacked/arm64/Zephlit/bin/zephlit")"
 
-# --- The Linux game's needs ----------------------------------------------------------------
-game=$unpacked/deb/usr/games/zephlit
-newest_glibc=$(objdump -T "$game" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n1)
-say "the Linux game needs $newest_glibc"
-check "the Linux game needs no C library newer than Debian 11's (2.31)" "yes" \
-    "$(printf '%s\nGLIBC_2.31\n' "$newest_glibc" | sort -V | tail -n1 | grep -qx GLIBC_2.31 && echo yes)"
+# --- The Linux games' needs and hardening ----------------------------------------------------
+# The game GAME and the tarball's launcher LAUNCHER of the package PACKAGE, built in BUILD_ROOT
+# (whose Debian 11 says which package has each library), LOADER their dynamic loader; TAG starts
+# each check's name.
+check_linux_game()
+{
+    local game=$1 launcher=$2 package=$3 build_root=$4 loader=$5 tag=$6
+    newest_glibc=$(objdump -T "$game" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n1)
+    say "${tag}the Linux game needs $newest_glibc"
+    check "${tag}the Linux game needs no C library newer than Debian 11's (2.31)" "yes" \
+        "$(printf '%s\nGLIBC_2.31\n' "$newest_glibc" | sort -V | tail -n1 | grep -qx GLIBC_2.31 && echo yes)"
 
-# --- Hardening -----------------------------------------------------------------------------
-# The Linux programs as Debian's own packages are built (devscripts' hardening-check: PIE, stack
-# protector, fortified calls, RELRO, immediate binding); the exe with ASLR (64-bit too) and DEP.
-for program in "$game" "$unpacked/Zephlit/zephlit"; do
-    hardening=$(hardening-check "$program" 2>&1)
-    sed 's/^/release: /' <<<"$hardening"
-    check "hardening-check passes for ${program#"$unpacked"/}" "" \
-        "$(grep -E '^ (Position Independent Executable|Stack protected|Fortify Source functions|Read-only relocations|Immediate binding):' <<<"$hardening" | grep -v ': yes' | listing)"
-done
+    # As Debian's own packages are built (devscripts' hardening-check: PIE, stack protector,
+    # fortified calls, RELRO, immediate binding).
+    for program in "$game" "$launcher"; do
+        hardening=$(hardening-check "$program" 2>&1)
+        sed 's/^/release: /' <<<"$hardening"
+        check "${tag}hardening-check passes for ${program#"$unpacked"/}" "" \
+            "$(grep -E '^ (Position Independent Executable|Stack protected|Fortify Source functions|Read-only relocations|Immediate binding):' <<<"$hardening" | grep -v ': yes' | listing)"
+    done
+    check "${tag}the Linux game loads only the C library, libGL and libX11" \
+        "$loader libGL.so.1 libX11.so.6 libc.so.6 libdl.so.2 libm.so.6 libpthread.so.0" \
+        "$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | listing)"
+    check "${tag}no build path in the downloads' programs" "" \
+        "$(grep -l -a -F -e "$root" -e /build/ "$game" "$launcher" "$unpacked/win/Zephlit/zephlit.exe" 2>/dev/null | listing)"
+    depends=$(dpkg-deb -f "$package" Depends)
+    depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/ //g')
+    check "${tag}the package names each dependency once" "" "$(sort <<<"$depends_names" | uniq -d | listing)"
+    # The libraries the game opens: those it links and those GLFW opens by name as it starts, which
+    # are the versioned library names the program holds, less those GLFW opens only for what the
+    # game never asks for (OpenGL ES, OSMesa and Vulkan contexts; EGL it asks for on Wayland), and
+    # less those it opens only where they are there (libdecor, which the package recommends). Each
+    # one's Debian 11 package must come with the game's: named in Depends, or in the Depends of a
+    # package named there (libGLX.so.0, which GLFW tries before libGL.so.1, comes with libgl1).
+    never_asked=" libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOSMesa.so.6 libOSMesa.so.8 libOpenGL.so.0 libvulkan.so.1 "
+    where_there=" libdecor-0.so.0 "
+    opened=$({
+        readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+        strings -a "$game" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' | while read -r name; do
+            [[ "$never_asked$where_there" == *" $name "* ]] || echo "$name"
+        done
+    } | sort -u)
+    check "${tag}the Linux game opens libdecor where it is there" "libdecor-0.so.0" \
+        "$(strings -a "$game" | grep -x -F -e libdecor-0.so.0 | sort -u | listing)"
+    check "${tag}the package recommends libdecor and a plugin of it" "libdecor-0-0, libdecor-0-plugin-1-cairo" \
+        "$(dpkg-deb -f "$package" Recommends)"
+    say "${tag}the Linux game opens: $(listing <<<"$opened")"
+    # Each library's package, then the packages Depends brings, as Debian 11 has them.
+    # shellcheck disable=SC2016,SC2086
+    owners=$(bash "$root/scripts/roots.sh" run "$build_root" sh -c '
+        for name in "$@"; do dpkg -S "*/$name" 2>/dev/null | sed -n "s|^\([^:]*\):[^ ]*: .*/$name\$|$name \1|p" | head -n1; done
+        echo brought: $(dpkg-query -W -f "\${Depends}\n" '"$(listing <<<"$depends_names")"' 2>/dev/null | tr "," "\n" | sed "s/ *(.*//; s/|.*//; s/:.*//")
+    ' owners $opened)
+    brought=" $(listing <<<"$depends_names") $(sed -n 's/^brought: //p' <<<"$owners") "
+    check "${tag}the package brings every library the game opens" "" "$(while read -r name package; do
+        [ "$name" = brought: ] && continue
+        [[ "$brought" == *" $package "* ]] || echo "$name ($package)"
+    done <<<"$owners" | listing)"
+    check "${tag}every library the game opens has a Debian 11 package" "$(listing <<<"$opened")" \
+        "$(grep -v '^brought: ' <<<"$owners" | cut -d' ' -f1 | sort -u | listing)"
+}
+check_linux_game "$unpacked/deb/usr/games/zephlit" "$unpacked/Zephlit/zephlit" "$dist/$deb" "$roots/build-bullseye" \
+    ld-linux-x86-64.so.2 ""
+check_linux_game "$unpacked/arm64/deb/usr/games/zephlit" "$unpacked/arm64/Zephlit/zephlit" "$dist/$deb_arm64" \
+    "$roots/build-bullseye-arm64" ld-linux-aarch64.so.1 "arm64: "
+check "arm64: the programs are for 64-bit ARM" "AArch64 AArch64" \
+    "$(readelf -h "$unpacked/arm64/deb/usr/games/zephlit" "$unpacked/arm64/Zephlit/zephlit" | sed -n 's/^ *Machine: *//p' | listing)"
+# The exe with ASLR (64-bit too) and DEP.
 characteristics=$(objdump -p "$unpacked/win/Zephlit/zephlit.exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p' | awk 'NF == 1 { print $1 }' | sort | listing)
 say "the exe's DllCharacteristics: $characteristics"
 check "the exe has ASLR with high-entropy addresses and DEP" "DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT" \
     "$(tr ' ' '\n' <<<"$characteristics" | grep -x -e DYNAMIC_BASE -e HIGH_ENTROPY_VA -e NX_COMPAT | listing)"
-check "the Linux game loads only the C library, libGL and libX11" \
-    "ld-linux-x86-64.so.2 libGL.so.1 libX11.so.6 libc.so.6 libdl.so.2 libm.so.6 libpthread.so.0" \
-    "$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | listing)"
-check "no build path in the downloads' programs" "" \
-    "$(grep -l -a -F -e "$root" -e /build/ "$game" "$unpacked/Zephlit/zephlit" "$unpacked/win/Zephlit/zephlit.exe" 2>/dev/null | listing)"
-depends=$(dpkg-deb -f "$dist/$deb" Depends)
-depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/ //g')
-check "the package names each dependency once" "" "$(sort <<<"$depends_names" | uniq -d | listing)"
-# The libraries the game opens: those it links and those GLFW opens by name as it starts, which
-# are the versioned library names the program holds, less those GLFW opens only for what the
-# game never asks for (OpenGL ES, OSMesa and Vulkan contexts; EGL it asks for on Wayland), and
-# less those it opens only where they are there (libdecor, which the package recommends). Each
-# one's Debian 11 package must come with the game's: named in Depends, or in the Depends of a
-# package named there (libGLX.so.0, which GLFW tries before libGL.so.1, comes with libgl1).
-never_asked=" libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOSMesa.so.6 libOSMesa.so.8 libOpenGL.so.0 libvulkan.so.1 "
-where_there=" libdecor-0.so.0 "
-opened=$({
-    readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
-    strings -a "$game" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' | while read -r name; do
-        [[ "$never_asked$where_there" == *" $name "* ]] || echo "$name"
-    done
-} | sort -u)
-check "the Linux game opens libdecor where it is there" "libdecor-0.so.0" \
-    "$(strings -a "$game" | grep -x -F -e libdecor-0.so.0 | sort -u | listing)"
-check "the package recommends libdecor and a plugin of it" "libdecor-0-0, libdecor-0-plugin-1-cairo" \
-    "$(dpkg-deb -f "$dist/$deb" Recommends)"
-say "the Linux game opens: $(listing <<<"$opened")"
-# Each library's package, then the packages Depends brings, as Debian 11 has them.
-# shellcheck disable=SC2016,SC2086
-owners=$(bash "$root/scripts/roots.sh" run "$roots/build-bullseye" sh -c '
-    for name in "$@"; do dpkg -S "*/$name" 2>/dev/null | sed -n "s|^\([^:]*\):[^ ]*: .*/$name\$|$name \1|p" | head -n1; done
-    echo brought: $(dpkg-query -W -f "\${Depends}\n" '"$(listing <<<"$depends_names")"' 2>/dev/null | tr "," "\n" | sed "s/ *(.*//; s/|.*//; s/:.*//")
-' owners $opened)
-brought=" $(listing <<<"$depends_names") $(sed -n 's/^brought: //p' <<<"$owners") "
-check "the package brings every library the game opens" "" "$(while read -r name package; do
-    [ "$name" = brought: ] && continue
-    [[ "$brought" == *" $package "* ]] || echo "$name ($package)"
-done <<<"$owners" | listing)"
-check "every library the game opens has a Debian 11 package" "$(listing <<<"$opened")" \
-    "$(grep -v '^brought: ' <<<"$owners" | cut -d' ' -f1 | sort -u | listing)"
 
 # --- Linters -------------------------------------------------------------------------------
 lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb" 2>&1 | grep -v 'running with root privileges')
 echo "lintian: ${lintian_out:-(nothing to report)}"
 check "lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
+lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb_arm64" 2>&1 | grep -v 'running with root privileges')
+echo "lintian (arm64): ${lintian_out:-(nothing to report)}"
+check "arm64: lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
 appstream_out=$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml 2>&1)
 echo "appstreamcli: $appstream_out"
 check "appstreamcli validate --pedantic passes" "0" "$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml >/dev/null 2>&1; echo $?)"
@@ -175,19 +215,26 @@ check "desktop-file-validate passes" "" "$(desktop-file-validate "$unpacked/deb/
 # A copy of SUITE's bare root with the package installed by apt-get, as a player installs it.
 install_in_root()
 {
-    local suite=$1
+    local suite=$1 package
     local scratch=$work/root-$suite cache=$roots/archives/$suite
+    package=$(package_for "$suite")
     cp -a "$roots/$suite" "$scratch"
     mkdir -p "$cache"
     cp "$cache"/*.deb "$scratch/var/cache/apt/archives/" 2>/dev/null
-    cp "$dist/$deb" "$scratch/tmp/"
-    bash "$root/scripts/roots.sh" run "$scratch" sh -c "apt-get -q update && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/$deb" \
+    cp "$dist/$package" "$scratch/tmp/"
+    bash "$root/scripts/roots.sh" run "$scratch" sh -c "apt-get -q update && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/$package" \
         >"$work/install-$suite.log" 2>&1
     local status=$?
     cp -n "$scratch"/var/cache/apt/archives/*.deb "$cache/" 2>/dev/null
-    rm -f "$cache/$deb"
+    rm -f "$cache/$package"
     return $status
 }
+# The .deb for a root: bullseye-arm64 takes the arm64 one.
+package_for() { case $1 in *-arm64) echo "$deb_arm64" ;; *) echo "$deb" ;; esac; }
+# Under emulation the game draws fewer frames a second and its splash, counted in frames, lasts
+# longer than two seconds.
+EMULATED_SPLASH_MAX=6
+native_splash_max=$SPLASH_MAX
 
 # The game in ROOT, from FOLDER, as PROGRAM: the scenes' start_game.
 in_root_game=()
@@ -207,10 +254,12 @@ for i in "${!SUITES[@]}"; do
     suite=${SUITES[i]}
     if ! wait "${pids[i]}"; then
         tail -n 20 "$work/install-$suite.log"
-        fail "$suite: apt-get install ./$deb"
+        fail "$suite: apt-get install ./$(package_for "$suite")"
         continue
     fi
-    pass "$suite: apt-get install ./$deb"
+    pass "$suite: apt-get install ./$(package_for "$suite")"
+    SPLASH_MAX=$native_splash_max
+    [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     scratch=$work/root-$suite
     # Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
     if [ "$suite" != bullseye ]; then
@@ -233,62 +282,116 @@ done
 
 # --- The tarball in Debian 11 --------------------------------------------------------------
 # Unpacked where a player might, started from elsewhere; the libraries it needs are there with
-# the package's dependencies.
-scratch=$work/root-bullseye
-if [ -d "$scratch/usr/share/zephlit" ]; then
-    mkdir -p "$scratch/root/Downloads"
-    tar -xzf "$dist/$tarball" -C "$scratch/root/Downloads"
-    folder=$scratch/root/Downloads/Zephlit
-    in_root_game=("$scratch" sh -c 'cd / && exec /root/Downloads/Zephlit/zephlit')
-    say "bullseye: the tarball's game, started from / as /root/Downloads/Zephlit/zephlit"
-    walk_splash
-    walk_menu
-    walk_scoreboard
-    walk_play
-    start_game
-    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || fail "tarball: no menu on the second start"
-    focus_game
-    sleep 0.2
-    press_key F12
-    wait_log '\[screenshot000.png\] Screenshot taken successfully'
-    check "tarball: F12 saves the screenshot into the unpacked folder" "PNG 800x450" \
-        "$(identify -format '%m %wx%h' "$folder/screenshot000.png" 2>&1)"
-    click_at 690 390
-    wait_exit "$EXIT_SECONDS"
-    check "tarball: Exit Game ends the game with status 0" "0" "$status"
-
-    # Unpacked where the player cannot write (/opt, as root), played by a player (nobody): the
-    # captures go to their pictures folder, named in full in the log.
-    tar -xzf "$dist/$tarball" -C "$scratch/opt"
-    chmod -R a-w "$scratch/opt/Zephlit"
-    mkdir -p "$scratch/tmp/player"
-    chown nobody "$scratch/tmp/player"
-    in_root_game=("$scratch" env HOME=/tmp/player setpriv --reuid=nobody --regid=nogroup --clear-groups
-        sh -c 'cd / && exec /opt/Zephlit/zephlit')
-    say "bullseye: the tarball unpacked in /opt, started by a player"
-    start_game
-    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+# the package's dependencies. The tarball FILE in SUITE's root; TAG starts each check's name.
+play_tarball()
+{
+    local suite=$1 file=$2 tag=$3
+    scratch=$work/root-$suite
+    if [ -d "$scratch/usr/share/zephlit" ]; then
+        mkdir -p "$scratch/root/Downloads"
+        tar -xzf "$dist/$file" -C "$scratch/root/Downloads"
+        folder=$scratch/root/Downloads/Zephlit
+        in_root_game=("$scratch" sh -c 'cd / && exec /root/Downloads/Zephlit/zephlit')
+        say "$suite: the tarball's game, started from / as /root/Downloads/Zephlit/zephlit"
+        walk_splash
+        walk_menu
+        walk_scoreboard
+        walk_play
+        start_game
+        window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || fail "${tag}tarball: no menu on the second start"
         focus_game
-        sleep 0.2
+        menu_drawn
         press_key F12
-        press_key ctrl+F12
-        # The second press once the first has started the recording: two in one poll would be one.
-        wait_log 'Start animated GIF recording'
-        press_key ctrl+F12
-        wait_log '\[/tmp/player/Pictures/Zephlit/screenshot000.png\] Screenshot taken successfully'
-        wait_log 'Finish animated GIF recording: \[/tmp/player/Pictures/Zephlit/screenrec000.gif\]'
-        check "tarball in /opt: F12 saves into the player's pictures folder" "PNG 800x450" \
-            "$(identify -format '%m %wx%h' "$scratch/tmp/player/Pictures/Zephlit/screenshot000.png" 2>&1)"
-        check "tarball in /opt: Ctrl+F12 saves there too" "GIF 800x450" \
-            "$(identify -format '%m %Wx%H\n' "$scratch/tmp/player/Pictures/Zephlit/screenrec000.gif" 2>&1 | sort -u | listing)"
+        wait_log '\[screenshot000.png\] Screenshot taken successfully'
+        check "${tag}tarball: F12 saves the screenshot into the unpacked folder" "PNG 800x450" \
+            "$(identify -format '%m %wx%h' "$folder/screenshot000.png" 2>&1)"
         click_at 690 390
         wait_exit "$EXIT_SECONDS"
-        check "tarball in /opt: Exit Game ends the game with status 0" "0" "$status"
+        check "${tag}tarball: Exit Game ends the game with status 0" "0" "$status"
+
+        # Unpacked where the player cannot write (/opt, as root), played by a player (nobody): the
+        # captures go to their pictures folder, named in full in the log.
+        tar -xzf "$dist/$file" -C "$scratch/opt"
+        chmod -R a-w "$scratch/opt/Zephlit"
+        mkdir -p "$scratch/tmp/player"
+        chown nobody "$scratch/tmp/player"
+        in_root_game=("$scratch" env HOME=/tmp/player setpriv --reuid=nobody --regid=nogroup --clear-groups
+            sh -c 'cd / && exec /opt/Zephlit/zephlit')
+        say "$suite: the tarball unpacked in /opt, started by a player"
+        start_game
+        if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+            focus_game
+            menu_drawn
+            press_key F12
+            press_key ctrl+F12
+            # The second press once the first has started the recording: two in one poll would be one.
+            wait_log 'Start animated GIF recording'
+            press_key ctrl+F12
+            wait_log '\[/tmp/player/Pictures/Zephlit/screenshot000.png\] Screenshot taken successfully'
+            wait_log 'Finish animated GIF recording: \[/tmp/player/Pictures/Zephlit/screenrec000.gif\]'
+            check "${tag}tarball in /opt: F12 saves into the player's pictures folder" "PNG 800x450" \
+                "$(identify -format '%m %wx%h' "$scratch/tmp/player/Pictures/Zephlit/screenshot000.png" 2>&1)"
+            check "${tag}tarball in /opt: Ctrl+F12 saves there too" "GIF 800x450" \
+                "$(identify -format '%m %Wx%H\n' "$scratch/tmp/player/Pictures/Zephlit/screenrec000.gif" 2>&1 | sort -u | listing)"
+            click_at 690 390
+            wait_exit "$EXIT_SECONDS"
+            check "${tag}tarball in /opt: Exit Game ends the game with status 0" "0" "$status"
+        else
+            fail "${tag}tarball in /opt: no menu for the player"
+        fi
     else
-        fail "tarball in /opt: no menu for the player"
+        fail "no $suite root with the package installed for the tarball"
     fi
+}
+SPLASH_MAX=$native_splash_max
+play_tarball bullseye "$tarball" ""
+if [[ " ${SUITES[*]} " == *" bullseye-arm64 "* ]]; then
+    SPLASH_MAX=$EMULATED_SPLASH_MAX
+    play_tarball bullseye-arm64 "$tarball_arm64" "arm64: "
+    SPLASH_MAX=$native_splash_max
+fi
+
+# --- The arm64 game's walk-throughs under qemu ---------------------------------------------
+# The outside walk-throughs of a whole round, of the signals and of the pad against the arm64
+# tarball's game, run by qemu-aarch64-static on Debian 11's arm64 libraries: the package's
+# Depends and Mesa's llvmpipe, unpacked (scripts/roots.sh libs), which needs no binfmt_misc; and
+# the pad's stand-in built for arm64. The screens' walk-through is left out: at 200 % the
+# emulated game draws 4 or 5 frames a second.
+depends_arm64=$(dpkg-deb -f "$dist/$deb_arm64" Depends | tr ',' '\n' | sed 's/ *(.*//; s/ //g')
+# shellcheck disable=SC2086 # the names are words
+if bash "$root/scripts/roots.sh" libs bullseye arm64 $depends_arm64 libgl1-mesa-dri libglx-mesa0; then
+    arm64_root=$roots/libs-bullseye-arm64
+    emulated=$work/arm64-game
+    mkdir -p "$emulated"
+    tar -xzf "$dist/$tarball_arm64" -C "$emulated"
+    build_root=$roots/build-bullseye-arm64
+    mkdir -p "$build_root/build/pads"
+    cp "$root"/tests/pads/evdev_pads.[ch] "$build_root/build/pads/"
+    (
+        flock 7
+        bash "$root/scripts/roots.sh" run "$build_root" aarch64-linux-gnu-gcc -O2 -Wall -shared -fPIC -pthread \
+            -o /build/pads/libzephlit_evdev_pads.so /build/pads/evdev_pads.c -ldl
+    ) 7>"$build_root.lock" || fail "arm64: the pad's stand-in does not build"
+    cp "$build_root/build/pads/libzephlit_evdev_pads.so" "$emulated/"
+    # The game as the walk-throughs start it; a player (nobody) starts it too.
+    printf '#!/bin/sh\nexec /usr/bin/qemu-aarch64-static -L %q %q "$@"\n' "$arm64_root" "$emulated/Zephlit/bin/zephlit" \
+        >"$emulated/zephlit"
+    chmod 755 "$work" "$emulated/zephlit"
+    for walk in walkthrough signals gamepad; do
+        started=$(date +%s)
+        XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
+            START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$work/arm64-$walk.log" 2>&1
+        walk_status=$?
+        took=$(($(date +%s) - started))
+        if [ "$walk_status" -eq 0 ]; then
+            pass "arm64 under qemu: $walk.sh, $(grep -c '^ok ' "$work/arm64-$walk.log") checks in $took s"
+        else
+            sed 's/^/arm64 under qemu: /' "$work/arm64-$walk.log"
+            fail "arm64 under qemu: $walk.sh ($(grep -c '^FAIL ' "$work/arm64-$walk.log") failed, in $took s)"
+        fi
+    done
 else
-    fail "no Debian 11 root with the package installed for the tarball"
+    fail "arm64: no Debian 11 arm64 libraries for the walk-throughs under qemu"
 fi
 
 # --- The same again, elsewhere -------------------------------------------------------------
@@ -320,7 +423,7 @@ if cmp -s "$dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
     pass "a second build elsewhere gives the same SHA256SUMS"
 else
     fail "a second build elsewhere gives other files"
-    for file in "$deb" "$tarball" "$winzip" "$webzip"; do
+    for file in "$deb" "$tarball" "$deb_arm64" "$tarball_arm64" "$winzip" "$webzip"; do
         cmp -s "$dist/$file" "$second/dist/$file" && continue
         echo "diffoscope $file:"
         diffoscope --text - "$dist/$file" "$second/dist/$file" 2>&1 | head -n 200
