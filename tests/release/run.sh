@@ -262,7 +262,7 @@ for i in "${!SUITES[@]}"; do
     [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     scratch=$work/root-$suite
     # Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
-    if [ "$suite" != bullseye ]; then
+    if [ "${suite%-arm64}" != bullseye ]; then
         check "$suite: apt brings libdecor with the game" "install ok installed" \
             "$(bash "$root/scripts/roots.sh" run "$scratch" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
     fi
