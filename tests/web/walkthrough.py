@@ -35,6 +35,7 @@ import fullscreen
 import gamepad
 import hidpi
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
+import rate
 import shown
 import touch
 
@@ -199,13 +200,20 @@ def check_menu_arrives(checks, game, picture):
     return True
 
 
-def check_loading(checks, game):
-    """The code (the picture inside it) is asked for by the page itself, beside the script, and
-    comes compressed, as a player on a slow link needs it."""
+def check_loading(checks, game, server):
+    """The code (the picture inside it) is asked for by the page itself, beside the script, once,
+    and comes compressed, as a player on a slow link needs it."""
     loads = game.page.evaluate("Object.fromEntries(performance.getEntriesByType('resource').map(r =>"
-                               " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize]]))")
-    checks.equal("page: index.wasm starts loading with the page (preloaded, not asked for by the script)",
-                 loads.get("index.wasm", [None])[0], "link")
+                               " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize,"
+                               " r.startTime]]))")
+    wasm = loads.get("index.wasm", [None] * 4)
+    # The page's head fetches it while the page is read (the script at the page's end runs by then
+    # too: the single GET below says that it did not fetch it again).
+    parsed = game.page.evaluate("performance.getEntriesByType('navigation')[0].domInteractive")
+    checks.check("page: index.wasm is fetched while the page is read",
+                 wasm[0] == "fetch" and wasm[3] is not None and wasm[3] <= parsed,
+                 "index.wasm %r, the page read by %r ms" % (wasm, parsed))
+    checks.equal("page: one GET of index.wasm (the server's log)", server.gets.count("/index.wasm"), 1)
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
     checks.equal("page: index.js and index.wasm come compressed", packed, ["index.js", "index.wasm"])
 
@@ -505,7 +513,7 @@ def main():
         if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
-            check_loading(checks, game)
+            check_loading(checks, game, server)
             if args.capture:
                 check_capture(checks, game, downloads, picture)
             check_hidden_tab(checks, game)
@@ -516,6 +524,7 @@ def main():
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
         if args.browser == "chromium":
+            rate.check_frame_rates(checks, browser, url)
             touch.check_touch(checks, browser, url, probe_source([]))
             gamepad.check_gamepad(checks, browser, url, probe_source([]))
             hidpi.check_device_ratios(checks, page, url)
@@ -532,7 +541,8 @@ def main():
                      and any(l.startswith("INFO: PLATFORM: WEB: Initialized successfully") for l in lines),
                      "%d log lines" % len(lines))
         problems = page.console_problems()
-        checks.check("console: no errors", not problems, "; ".join(problems[:5]))
+        checks.check("console: no errors or warnings", not problems,
+                     "%d, the first: %s" % (len(problems), "; ".join(problems[:5])))
         check_opened_from_disk(checks, browser, args.bundle)
     except Exception:
         traceback.print_exc()
