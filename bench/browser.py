@@ -105,8 +105,9 @@ def brotli_size(data):
 
 def loaded_bytes(page, folder):
     """What the page loaded, per file: the bytes transferred (HTTP headers included), the file's
-    size, and what gzip -9 and brotli -q 11 make of it, which a host that compresses would send
-    instead."""
+    size, and its gzip and brotli sizes, which a host that compresses would send instead: its
+    compressed copies beside it where the build made them (as the release's zip holds them), else
+    what gzip -9 and brotli -q 11 make of it."""
     urls = {e["requestId"]: e["response"]["url"] for e in page.events("Network.responseReceived")}
     files = {}
     for finished in page.events("Network.loadingFinished"):
@@ -116,7 +117,10 @@ def loaded_bytes(page, folder):
         name = url.split("?")[0].split("/")[-1] or "index.html"
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
-        files[name] = (int(finished["encodedDataLength"]), len(data), len(gzip.compress(data, 9)), brotli_size(data))
+        copy = os.path.join(folder, name)
+        gzipped = os.path.getsize(copy + ".gz") if os.path.isfile(copy + ".gz") else len(gzip.compress(data, 9))
+        brotlied = os.path.getsize(copy + ".br") if os.path.isfile(copy + ".br") else brotli_size(data)
+        files[name] = (int(finished["encodedDataLength"]), len(data), gzipped, brotlied)
     return files
 
 

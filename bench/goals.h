@@ -29,7 +29,8 @@ const double firstFrameGoalMs = 1000.0;
 // of the link's floor (what the link alone takes to bring the bytes).
 const double slowFirstFrameGoalMs = 900.0;
 const double slowOverFloorGoalMs = 150.0;
-const long gzipGoalBytes = 100 * 1000;
+// The release's web zip: its three files' gzip copies in all (tests/release/run.sh checks it too).
+const long gzipGoalBytes = 85 * 1000;
 const double browserCpuGoal = 1.10;
 
 // What one group's goals line says: each goal with the figure it was judged on.
