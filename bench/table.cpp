@@ -128,8 +128,8 @@ long PrintBytes(const std::string &group, const Program &p)
         each += (each.empty() ? "" : ", ") + f.name + " " + Thousands(f.raw) + "/" + Thousands(f.gzip) + "/" +
                 Thousands(f.brotli);
     }
-    std::printf("%-9s bytes: %s %s transferred; files raw/gzip/brotli %s/%s/%s (%s)\n",
-                group.c_str(), p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(),
-                Thousands(gzip).c_str(), Thousands(brotli).c_str(), each.c_str());
+    std::printf("%-9s bytes: %s %s transferred; files raw/gzip/brotli %s/%s/%s (%s)\n", group.c_str(),
+                p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(), Thousands(gzip).c_str(),
+                Thousands(brotli).c_str(), each.c_str());
     return gzip;
 }
