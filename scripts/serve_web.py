@@ -106,11 +106,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self.compressed[key]
 
 
-def serve(directory, port=0, verbose=False, encodings=("br", "gzip")):
+def serve(directory, port=0, verbose=False, encodings=("br", "gzip"), handler_class=Handler):
     """Serves `directory` on 127.0.0.1 from a thread of its own; returns the server (its
     server_address names the port). `encodings`: those to send, best first (the benchmark also
-    measures a host that sends gzip only)."""
-    handler = functools.partial(Handler, directory=directory)
+    measures a host that sends gzip only). `handler_class`: Handler or a test's subclass of it."""
+    handler = functools.partial(handler_class, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.verbose = verbose
     server.encodings = list(encodings)

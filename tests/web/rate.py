@@ -93,3 +93,25 @@ def check_frame_rates(checks, browser, url):
         checks.check("30 Hz display: the fall from the start of play to the floor takes as long as at 60 Hz",
                      abs(fall - at60) <= FALL_LEEWAY * at60, "%.2f s at 30 Hz, %.2f s at 60 Hz" % (fall, at60))
         checks.note("fall from the start of play to the floor: %.2f s at 60 Hz, %.2f s at 30 Hz" % (at60, fall))
+
+
+def check_cross_origin_frame(checks, browser, host_url):
+    """In a host's frame from another origin, before the player has touched it (where WebKit gives
+    30 animation frames a second), the splash lasts its 2 seconds."""
+    page = browser.new_page()
+    try:
+        page.add_script_before_page(TIMES)
+        page.navigate(host_url + "host-1240x960.html")
+        menu = page.wait_for("window.Module && Module.framesPresented > %d && document.title === 'Zephlit Main Menu'"
+                             " && [zephlitRate.times[%d] - zephlitRate.times[1], Module.framesShown]"
+                             % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1), timeout=30, frame=True)
+    finally:
+        page.close()
+    if not checks.check("cross-origin frame, before any input: the splash ends", menu):
+        return
+    splash, shown = menu[0] / 1000.0, menu[1]
+    checks.check("cross-origin frame, before any input: the %d-frame splash lasts %.1f s of wall time" %
+                 (SPLASH_FRAMES, SPLASH_SECONDS), SPLASH_RANGE[0] <= splash <= SPLASH_RANGE[1],
+                 "%.2f s, %d animation frames shown" % (splash, shown))
+    checks.note("cross-origin frame, before any input: splash %.2f s in %d animation frames for %d game frames" %
+                (splash, shown, SPLASH_FRAMES + 1))

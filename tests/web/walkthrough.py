@@ -38,6 +38,7 @@ from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLO
 import rate
 import shown
 import touch
+import webkit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -469,12 +470,14 @@ def check_opened_from_disk(checks, browser, bundle):
         shutil.rmtree(unpacked, ignore_errors=True)
 
 
-def open_browser(name, downloads):
+def open_browser(name, downloads, injector):
     """The browser, and whatever else runs for it (its X server), to stop after it."""
     if name == "chromium":
         return cdp.Browser(downloads=downloads), []
     server, display = start_xvfb()
     try:
+        if name == "webkit":
+            return webkit.Browser(display, injector), [server]
         return bidi.Browser(display, downloads), [server]
     except Exception:
         server.terminate()
@@ -485,7 +488,7 @@ def open_browser(name, downloads):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bundle")
-    parser.add_argument("--browser", choices=("chromium", "firefox"), default="chromium")
+    parser.add_argument("--browser", choices=("chromium", "firefox", "webkit"), default="chromium")
     parser.add_argument("--capture", action="store_true")
     parser.add_argument("--screenshot")
     args = parser.parse_args()
@@ -493,7 +496,11 @@ def main():
     # Stopped from outside (the test command ends early), the browser and its folders go too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     checks = Checks(args.browser)
-    server = serve_web.serve(os.path.abspath(args.bundle))
+    # WebKit's WebDriver has no script to run before a page's own: the server writes them in.
+    injector = webkit.Injector()
+    handler = injector.handler(serve_web.Handler, serve_web.compress) if args.browser == "webkit" else serve_web.Handler
+    server = serve_web.serve(os.path.abspath(args.bundle), handler_class=handler)
+    is_webkit = args.browser == "webkit"
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     # The host pages that embed the game, from another origin: a port of their own.
     host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
@@ -503,7 +510,7 @@ def main():
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
     browser, helpers = None, []
     try:
-        browser, helpers = open_browser(args.browser, downloads)
+        browser, helpers = open_browser(args.browser, downloads, injector)
         page = browser.new_page()
         page.add_script_before_page(probe_source([1, SPLASH_FRAMES, SPLASH_FRAMES + 1]))
         game = Game(page)
@@ -514,16 +521,25 @@ def main():
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
             check_loading(checks, game, server)
-            if args.capture:
+            if is_webkit:
+                checks.note("capture keys and hidden tab not checked: WebKitGTK's WebDriver has neither downloads "
+                            "nor a second tab")
+            elif args.capture:
                 check_capture(checks, game, downloads, picture)
-            check_hidden_tab(checks, game)
+            if not is_webkit:
+                check_hidden_tab(checks, game)
             if check_score_board_visit(checks, game) and check_hover_and_start(checks, game, args.screenshot):
-                check_play_and_pause(checks, game, downloads if args.capture else None)
+                check_play_and_pause(checks, game, downloads if args.capture and not is_webkit else None)
                 if check_end_and_again(checks, game) and page.wait_for(
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
-        if args.browser == "chromium":
+        if is_webkit:
+            rate.check_cross_origin_frame(checks, browser, host_url)
+            rate.check_frame_rates(checks, browser, url)
+            checks.note("touch not checked: WebKitGTK's WebDriver makes mouse events of touch actions")
+        elif args.browser == "chromium":
+            rate.check_cross_origin_frame(checks, browser, host_url)
             rate.check_frame_rates(checks, browser, url)
             touch.check_touch(checks, browser, url, probe_source([]))
             gamepad.check_gamepad(checks, browser, url, probe_source([]))
