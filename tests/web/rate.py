@@ -1,6 +1,7 @@
 """The game's speed when the browser gives fewer animation frames than 60 a second (a 30 Hz
-low-power mode, a slow GPU): a stand-in display that lets through every other animation frame,
-installed before the page's scripts run. Part of the browser walk-through (walkthrough.py).
+low-power mode, a slow GPU), or more (a 144 Hz display): stand-in displays installed before the
+page's scripts run, one that lets through every other animation frame, one that gives them at
+144 a second from a timer. Part of the browser walk-through (walkthrough.py).
 
 The game counts its time in frames at 60 a second: at 30 Hz it runs two game frames a turn, so the
 120-frame splash still lasts 2 seconds of wall time (4 without the catch-up) and a fall from the
@@ -33,6 +34,24 @@ THIN = """(() => {
 })();
 """
 
+# A display faster than the game, 144 Hz: animation frames from a timer, at the times such a
+# display would give them.
+FAST = """(() => {
+    const period = 1000 / 144;
+    let queued = [], next = performance.now() + period;
+    const tick = () => {
+        const run = queued;
+        queued = [];
+        run.forEach(callback => callback(performance.now()));
+        next += period;
+        setTimeout(tick, Math.max(0, next - performance.now()));
+    };
+    setTimeout(tick, period);
+    window.requestAnimationFrame = callback => { queued.push(callback); return 0; };
+})();
+"""
+STAND_INS = {60: "", 30: THIN, 144: FAST}
+
 TIMES = """window.zephlitRate = { times: [], playStart: null, floorAt: null };
 document.addEventListener("framepresented", event => {
     const rate = window.zephlitRate, now = performance.now(), canvas = event.target;
@@ -51,11 +70,11 @@ document.addEventListener("framepresented", event => {
 """ % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, FLOOR_TOP - 1, *DARKGREEN)
 
 
-def play_once(page, url, thinned):
-    """The page at 60 Hz or, `thinned`, at 30: the splash's wall time, the animation frames the
-    game was shown in meanwhile, and the fall's from the start of play to the floor (None each
-    where it did not come)."""
-    page.add_script_before_page((THIN if thinned else "") + TIMES)
+def play_once(page, url, hertz):
+    """The page on a display of `hertz` (60, or a stand-in for 30 or 144): the splash's wall time,
+    the animation frames the game was shown in meanwhile, and the fall's from the start of play to
+    the floor (None each where it did not come)."""
+    page.add_script_before_page(STAND_INS[hertz] + TIMES)
     page.navigate(url)
     menu = page.wait_for("window.Module && Module.framesPresented > %d && document.title === 'Zephlit Main Menu'"
                          " && [zephlitRate.times[%d] - zephlitRate.times[1], Module.framesShown]"
@@ -71,28 +90,28 @@ def play_once(page, url, thinned):
 
 
 def check_frame_rates(checks, browser, url):
-    """At 30 animation frames a second the game keeps its 60 game frames a second."""
+    """At 30 and at 144 animation frames a second the game keeps its 60 game frames a second."""
     seen = {}
-    for hertz in (60, 30):
+    for hertz in (60, 30, 144):
         page = browser.new_page()
         try:
-            seen[hertz] = play_once(page, url, thinned=hertz == 30)
+            seen[hertz] = play_once(page, url, hertz)
         finally:
             page.close()
-    splash, shown, fall = seen[30]
-    if not checks.check("30 Hz display: the splash ends", splash is not None):
-        return
-    checks.check("30 Hz display: the %d-frame splash lasts %.1f s of wall time, not twice that" %
-                 (SPLASH_FRAMES, SPLASH_SECONDS), SPLASH_RANGE[0] <= splash <= SPLASH_RANGE[1],
-                 "%.2f s, %d animation frames shown" % (splash, shown))
-    checks.note("30 Hz display: splash %.2f s in %d animation frames for %d game frames" %
-                (splash, shown, SPLASH_FRAMES + 1))
     at60 = seen[60][2]
-    if checks.check("30 Hz display: the bird falls to the floor at 60 Hz and at 30 Hz", fall and at60,
-                    "fall %r s at 30 Hz, %r s at 60 Hz" % (fall, at60)):
-        checks.check("30 Hz display: the fall from the start of play to the floor takes as long as at 60 Hz",
-                     abs(fall - at60) <= FALL_LEEWAY * at60, "%.2f s at 30 Hz, %.2f s at 60 Hz" % (fall, at60))
-        checks.note("fall from the start of play to the floor: %.2f s at 60 Hz, %.2f s at 30 Hz" % (at60, fall))
+    for hertz, what in ((30, "not twice that"), (144, "not less")):
+        splash, shown, fall = seen[hertz]
+        name = "%d Hz display" % hertz
+        if not checks.check("%s: the splash ends" % name, splash is not None):
+            continue
+        checks.check("%s: the %d-frame splash lasts %.1f s of wall time, %s" % (name, SPLASH_FRAMES, SPLASH_SECONDS, what),
+                     SPLASH_RANGE[0] <= splash <= SPLASH_RANGE[1], "%.2f s, %d animation frames shown" % (splash, shown))
+        checks.note("%s: splash %.2f s in %d animation frames for %d game frames" % (name, splash, shown, SPLASH_FRAMES + 1))
+        if checks.check("%s: the bird falls to the floor at 60 Hz and at %d Hz" % (name, hertz), fall and at60,
+                        "fall %r s at %d Hz, %r s at 60 Hz" % (fall, hertz, at60)):
+            checks.check("%s: the fall from the start of play to the floor takes as long as at 60 Hz" % name,
+                         abs(fall - at60) <= FALL_LEEWAY * at60, "%.2f s at %d Hz, %.2f s at 60 Hz" % (fall, hertz, at60))
+            checks.note("fall from the start of play to the floor: %.2f s at 60 Hz, %.2f s at %d Hz" % (at60, fall, hertz))
 
 
 def check_cross_origin_frame(checks, browser, host_url):
