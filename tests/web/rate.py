@@ -10,12 +10,16 @@ start of play to the floor takes as long as at 60 Hz."""
 from picture import GAME_START, FLOOR_TOP, BIRD_COLUMNS, DARKGREEN
 
 SPLASH_FRAMES = 120
-SPLASH_SECONDS = SPLASH_FRAMES / 60.0
-# The splash may come a frame early (animation frames jitter) or take longer on a busy machine,
-# but not the twice as long of one game frame a 30 Hz animation frame.
-SPLASH_RANGE = (SPLASH_SECONDS - 0.1, SPLASH_SECONDS + 0.8)
-# A fall's wall time at 30 Hz against 60 Hz: the same, but for an animation frame or so each way.
-FALL_LEEWAY = 0.25
+GAME_FRAME_S = 1 / 60.0
+# Catching up is on time to a frame or so either way.
+ON_TIME_S = 0.1
+# A turn of the browser's later than this after the last (more than four frames late for the next
+# game frame) starts the game's schedule afresh, as a stall should: a stretch with one is not
+# judged for its wall time.
+STALL_S = 5 * GAME_FRAME_S - 0.003
+# At 30 animation frames a second the game runs two frames a turn: fewer than this many a turn is
+# one (animation frames jitter).
+TWO_A_TURN = 1.8
 
 # Every other animation frame of the browser's: callbacks asked for in between wait for the next
 # one let through. The game's frames are timed here as each is presented, with the two pixels of
@@ -52,12 +56,13 @@ FAST = """(() => {
 """
 STAND_INS = {60: "", 30: THIN, 144: FAST}
 
-TIMES = """window.zephlitRate = { times: [], playStart: null, floorAt: null };
+TIMES = """window.zephlitRate = { times: [], shown: [], playFrame: null, floorFrame: null };
 document.addEventListener("framepresented", event => {
     const rate = window.zephlitRate, now = performance.now(), canvas = event.target;
     rate.times[event.detail] = now;
-    if (canvas.width !== 1200 || rate.floorAt !== null) return;
-    if (rate.playStart === null) rate.playStart = now;
+    rate.shown[event.detail] = Module.framesShown || 0;
+    if (canvas.width !== 1200 || rate.floorFrame !== null) return;
+    if (rate.playFrame === null) rate.playFrame = event.detail;
     rate.copy = rate.copy || document.createElement("canvas");
     rate.copy.width = 1;
     rate.copy.height = 2;
@@ -65,53 +70,84 @@ document.addEventListener("framepresented", event => {
     context.drawImage(canvas, %d, %d, 1, 2, 0, 0, 1, 2);
     const pixels = context.getImageData(0, 0, 1, 2).data;
     const green = i => pixels[i] === %d && pixels[i + 1] === %d && pixels[i + 2] === %d;
-    if (!green(0) && green(4)) rate.floorAt = now;
+    if (!green(0) && green(4)) rate.floorFrame = event.detail;
 }, true);
 """ % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, FLOOR_TOP - 1, *DARKGREEN)
 
 
+# The game frames from..to: their wall time, the animation frames they were shown in, and the
+# longest gap between two of them.
+STRETCH = """((from, to) => {
+    const r = zephlitRate, times = r.times.slice(from, to + 1);
+    return [(times[times.length - 1] - times[0]) / 1000, r.shown[to] - r.shown[from],
+            Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000];
+})(%s, %s)"""
+
+
+class Stretch:
+    def __init__(self, frames, found):
+        self.frames = frames
+        self.wall, self.shown, self.gap = found
+
+    def judge(self, checks, name, what, two_a_turn):
+        """`what` took as long as its game frames take at 60 a second (two of them in each animation
+        frame where `two_a_turn`), unless the browser stalled meanwhile."""
+        due = self.frames * GAME_FRAME_S
+        checks.check("%s: %s takes no less than its %d game frames at 60 a second" % (name, what, self.frames),
+                     self.wall >= due - ON_TIME_S, "%.2f s for %.2f s of game frames" % (self.wall, due))
+        checks.note("%s: %s %.2f s in %d animation frames for %d game frames (%.2f s), the longest gap %.0f ms" %
+                    (name, what, self.wall, self.shown, self.frames, due, self.gap * 1000))
+        if self.gap > STALL_S:
+            checks.note("%s: the browser stalled for %.0f ms, which starts the game's schedule afresh: %s not "
+                        "judged for its length" % (name, self.gap * 1000, what))
+            return
+        checks.check("%s: %s takes as long as its game frames take at 60 a second, not longer" % (name, what),
+                     self.wall <= due + ON_TIME_S, "%.2f s for %.2f s of game frames" % (self.wall, due))
+        if two_a_turn:
+            checks.check("%s: %s runs two game frames an animation frame" % (name, what),
+                         self.frames >= TWO_A_TURN * self.shown, "%d game frames in %d animation frames" %
+                         (self.frames, self.shown))
+
+
+def splash_stretch(page, frame=False):
+    """The splash's frames 1 to 121 (the menu's first), once the menu has come; None if it did not."""
+    found = page.wait_for("window.Module && Module.framesPresented > %d && zephlitRate.times[%d] && (%s)"
+                          % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1, STRETCH % (1, SPLASH_FRAMES + 1)),
+                          timeout=30, frame=frame)
+    return found and Stretch(SPLASH_FRAMES, found)
+
+
 def play_once(page, url, hertz):
-    """The page on a display of `hertz` (60, or a stand-in for 30 or 144): the splash's wall time,
-    the animation frames the game was shown in meanwhile, and the fall's from the start of play to
-    the floor (None each where it did not come)."""
+    """The page on a stand-in display of `hertz`: the splash's stretch and the fall's from the start
+    of play to the floor (None each where it did not come)."""
     page.add_script_before_page(STAND_INS[hertz] + TIMES)
     page.navigate(url)
-    menu = page.wait_for("window.Module && Module.framesPresented > %d && document.title === 'Zephlit Main Menu'"
-                         " && [zephlitRate.times[%d] - zephlitRate.times[1], Module.framesShown]"
-                         % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1), timeout=30)
-    if not menu:
-        return None, None, None
-    splash, shown = menu[0] / 1000.0, menu[1]
+    splash = splash_stretch(page)
+    if not splash:
+        return None, None
     x, y, w, h = GAME_START
     left, top = page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
     page.click(left + x + w / 2, top + y + h / 2)
-    fall = page.wait_for("zephlitRate.floorAt !== null && zephlitRate.floorAt - zephlitRate.playStart", timeout=15)
-    return splash, shown, fall and fall / 1000.0
+    ends = page.wait_for("zephlitRate.floorFrame !== null && [zephlitRate.playFrame, zephlitRate.floorFrame]",
+                         timeout=15)
+    fall = ends and Stretch(ends[1] - ends[0], page.evaluate(STRETCH % tuple(ends)))
+    return splash, fall
 
 
 def check_frame_rates(checks, browser, url):
-    """At 30 and at 144 animation frames a second the game keeps its 60 game frames a second."""
-    seen = {}
-    for hertz in (60, 30, 144):
+    """At 30 and at 144 animation frames a second the game keeps its 60 game frames a second: the
+    splash lasts its 2 seconds, and the fall to the floor as long as its game frames take at 60."""
+    for hertz in (30, 144):
         page = browser.new_page()
         try:
-            seen[hertz] = play_once(page, url, hertz)
+            splash, fall = play_once(page, url, hertz)
         finally:
             page.close()
-    at60 = seen[60][2]
-    for hertz, what in ((30, "not twice that"), (144, "not less")):
-        splash, shown, fall = seen[hertz]
         name = "%d Hz display" % hertz
-        if not checks.check("%s: the splash ends" % name, splash is not None):
-            continue
-        checks.check("%s: the %d-frame splash lasts %.1f s of wall time, %s" % (name, SPLASH_FRAMES, SPLASH_SECONDS, what),
-                     SPLASH_RANGE[0] <= splash <= SPLASH_RANGE[1], "%.2f s, %d animation frames shown" % (splash, shown))
-        checks.note("%s: splash %.2f s in %d animation frames for %d game frames" % (name, splash, shown, SPLASH_FRAMES + 1))
-        if checks.check("%s: the bird falls to the floor at 60 Hz and at %d Hz" % (name, hertz), fall and at60,
-                        "fall %r s at %d Hz, %r s at 60 Hz" % (fall, hertz, at60)):
-            checks.check("%s: the fall from the start of play to the floor takes as long as at 60 Hz" % name,
-                         abs(fall - at60) <= FALL_LEEWAY * at60, "%.2f s at %d Hz, %.2f s at 60 Hz" % (fall, hertz, at60))
-            checks.note("fall from the start of play to the floor: %.2f s at 60 Hz, %.2f s at %d Hz" % (at60, fall, hertz))
+        if checks.check("%s: the splash ends" % name, splash):
+            splash.judge(checks, name, "the splash", hertz == 30)
+        if checks.check("%s: the bird falls to the floor" % name, fall):
+            fall.judge(checks, name, "the fall from the start of play to the floor", hertz == 30)
 
 
 def check_cross_origin_frame(checks, browser, host_url):
@@ -121,16 +157,11 @@ def check_cross_origin_frame(checks, browser, host_url):
     try:
         page.add_script_before_page(TIMES)
         page.navigate(host_url + "host-1240x960.html")
-        menu = page.wait_for("window.Module && Module.framesPresented > %d && document.title === 'Zephlit Main Menu'"
-                             " && [zephlitRate.times[%d] - zephlitRate.times[1], Module.framesShown]"
-                             % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1), timeout=30, frame=True)
+        splash = splash_stretch(page, frame=True)
     finally:
         page.close()
-    if not checks.check("cross-origin frame, before any input: the splash ends", menu):
-        return
-    splash, shown = menu[0] / 1000.0, menu[1]
-    checks.check("cross-origin frame, before any input: the %d-frame splash lasts %.1f s of wall time" %
-                 (SPLASH_FRAMES, SPLASH_SECONDS), SPLASH_RANGE[0] <= splash <= SPLASH_RANGE[1],
-                 "%.2f s, %d animation frames shown" % (splash, shown))
-    checks.note("cross-origin frame, before any input: splash %.2f s in %d animation frames for %d game frames" %
-                (splash, shown, SPLASH_FRAMES + 1))
+    name = "cross-origin frame, before any input"
+    if checks.check("%s: the splash ends" % name, splash):
+        # Where the browser gives such a frame fewer animation frames (WebKit: 30 a second), two
+        # game frames run in each.
+        splash.judge(checks, name, "the splash", splash.shown < 0.75 * splash.frames)
