@@ -240,12 +240,9 @@ class SlowLinkHandler(serve_web.Handler):
                     raw.write(piece)
                 return len(data)
 
-            def flush(self):
-                raw.flush()
-
-            @property
-            def closed(self):
-                return raw.closed
+            def __getattr__(self, name):
+                # Everything but the writing is the connection's own (flush, close, closed).
+                return getattr(raw, name)
 
         self.wfile = Paced()
 
@@ -306,18 +303,25 @@ def webkit_slow_first_frame(browser, url):
 
 
 SPEED_S = 5.0
+# The splash's frame from which on its frames count for the speed in a host's frame: the first
+# few come while the page is still busy starting.
+SPLASH_SETTLED = 10
 
 
 def speed_run(browser, url, host_url, display):
     """The game frames and animation frames over SPEED_S of the menu on a stand-in display of
-    `display` Hz, or ("frame") of the splash in a host's frame from another origin before input."""
+    `display` Hz, or ("frame") over the splash in a host's frame from another origin before input."""
     page = browser.new_page()
     if display == "frame":
-        page.add_script_before_page(PROBE)
+        # The splash's frames on the schedule, the two seconds before the menu, nothing touched.
+        page.add_script_before_page(rate.TIMES)
         page.navigate(host_url + "host-1240x960.html")
-        page.wait_for("window.zephlitBench && zephlitBench.times.length > 0", timeout=60, frame=True)
-        # Within the splash's two seconds, before anything is touched: a second after the first.
-        scene, shown = webkit_measure(page, frame=True, seconds=1.0)
+        splash = rate.splash_stretch(page, frame=True, first=SPLASH_SETTLED)
+        page.close()
+        if not splash:
+            raise RuntimeError("%s: the splash never ended in the host's frame" % browser.name)
+        return {"menu": Scene([0.0] * splash.frames, 0.0, splash.wall),
+                "play": Scene([0.0] * splash.shown, 0.0, splash.wall)}
     else:
         page.add_script_before_page(rate.STAND_INS[display] + PROBE)
         page.navigate(url)

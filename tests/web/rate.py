@@ -109,12 +109,14 @@ class Stretch:
                          (self.frames, self.shown))
 
 
-def splash_stretch(page, frame=False):
-    """The splash's frames 1 to 121 (the menu's first), once the menu has come; None if it did not."""
+def splash_stretch(page, frame=False, first=1):
+    """The splash's frames `first` to 121 (the menu's first), once the menu has come; None if it
+    did not. (The first frame is drawn before the page's first animation frame, and the first few
+    come while the page is still busy starting: a stretch from a later one is the schedule's.)"""
     found = page.wait_for("window.Module && Module.framesPresented > %d && zephlitRate.times[%d] && (%s)"
-                          % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1, STRETCH % (1, SPLASH_FRAMES + 1)),
+                          % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1, STRETCH % (first, SPLASH_FRAMES + 1)),
                           timeout=30, frame=frame)
-    return found and Stretch(SPLASH_FRAMES, found)
+    return found and Stretch(SPLASH_FRAMES + 1 - first, found)
 
 
 def play_once(page, url, hertz):
