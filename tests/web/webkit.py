@@ -145,7 +145,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 class Page(PageCalls):
     HOLD = 0.1
-    NO_FULLSCREEN = "WebKitGTK's automation grants no fullscreen"
 
     def __init__(self, browser):
         self.browser = browser
