@@ -67,7 +67,10 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs, int lateFrames), {
                 requestAnimationFrame(onAnimationFrame);
                 return;
             }
-            Module.zephlitFrameDue = (due === undefined || now > due + lateFrames * frameMs) ? now + frameMs : due + frameMs;
+            const afresh = due === undefined || now > due + lateFrames * frameMs;
+            // The tests tell a stall the schedule started afresh after from a game slowed down.
+            if (afresh && due !== undefined) Module["scheduleRestarts"] = (Module["scheduleRestarts"] || 0) + 1;
+            Module.zephlitFrameDue = afresh ? now + frameMs : due + frameMs;
             Module.zephlitTurnTime = now;
             Module["framesShown"] = (Module["framesShown"] || 0) + 1;
             resolve();

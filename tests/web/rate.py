@@ -13,10 +13,6 @@ SPLASH_FRAMES = 120
 GAME_FRAME_S = 1 / 60.0
 # Catching up is on time to a frame or so either way.
 ON_TIME_S = 0.1
-# A turn of the browser's later than this after the last (more than four frames late for the next
-# game frame) starts the game's schedule afresh, as a stall should: a stretch with one is not
-# judged for its wall time.
-STALL_S = 5 * GAME_FRAME_S - 0.003
 # At 30 animation frames a second the game runs two frames a turn: fewer than this many a turn is
 # one (animation frames jitter).
 TWO_A_TURN = 1.8
@@ -56,11 +52,19 @@ FAST = """(() => {
 """
 STAND_INS = {60: "", 30: THIN, 144: FAST}
 
-TIMES = """window.zephlitRate = { times: [], shown: [], playFrame: null, floorFrame: null };
+TIMES = """window.zephlitRate = { times: [], shown: [], restarts: [], playFrame: null, floorFrame: null, turn: 0 };
+(() => {
+    // Each frame's time is its animation frame's, as the browser (or the stand-in) gives it to the
+    // game: on a busy machine the callbacks run late, but the game keeps to their times.
+    const animationFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = callback => animationFrame(now => { zephlitRate.turn = now; callback(now); });
+})();
 document.addEventListener("framepresented", event => {
-    const rate = window.zephlitRate, now = performance.now(), canvas = event.target;
+    const rate = window.zephlitRate, canvas = event.target;
+    const now = rate.turn || performance.now();
     rate.times[event.detail] = now;
     rate.shown[event.detail] = Module.framesShown || 0;
+    rate.restarts[event.detail] = Module.scheduleRestarts || 0;
     if (canvas.width !== 1200 || rate.floorFrame !== null) return;
     if (rate.playFrame === null) rate.playFrame = event.detail;
     rate.copy = rate.copy || document.createElement("canvas");
@@ -75,31 +79,33 @@ document.addEventListener("framepresented", event => {
 """ % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, FLOOR_TOP - 1, *DARKGREEN)
 
 
-# The game frames from..to: their wall time, the animation frames they were shown in, and the
-# longest gap between two of them.
+# The game frames from..to: their wall time, the animation frames they were shown in, the times
+# the game's schedule started afresh meanwhile, and the longest gap between two of them.
 STRETCH = """((from, to) => {
     const r = zephlitRate, times = r.times.slice(from, to + 1);
     return [(times[times.length - 1] - times[0]) / 1000, r.shown[to] - r.shown[from],
-            Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000];
+            r.restarts[to] - r.restarts[from], Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000];
 })(%s, %s)"""
 
 
 class Stretch:
     def __init__(self, frames, found):
         self.frames = frames
-        self.wall, self.shown, self.gap = found
+        self.wall, self.shown, self.restarts, self.gap = found
 
     def judge(self, checks, name, what, two_a_turn):
         """`what` took as long as its game frames take at 60 a second (two of them in each animation
-        frame where `two_a_turn`), unless the browser stalled meanwhile."""
+        frame where `two_a_turn`), unless the browser stalled meanwhile: an animation frame more than
+        four frames late starts the game's schedule afresh (Module.scheduleRestarts), as it should,
+        and the stretch is then not judged for its length."""
         due = self.frames * GAME_FRAME_S
         checks.check("%s: %s takes no less than its %d game frames at 60 a second" % (name, what, self.frames),
                      self.wall >= due - ON_TIME_S, "%.2f s for %.2f s of game frames" % (self.wall, due))
         checks.note("%s: %s %.2f s in %d animation frames for %d game frames (%.2f s), the longest gap %.0f ms" %
                     (name, what, self.wall, self.shown, self.frames, due, self.gap * 1000))
-        if self.gap > STALL_S:
-            checks.note("%s: the browser stalled for %.0f ms, which starts the game's schedule afresh: %s not "
-                        "judged for its length" % (name, self.gap * 1000, what))
+        if self.restarts:
+            checks.note("%s: the browser stalled (%d times, the longest gap %.0f ms), which starts the game's "
+                        "schedule afresh: %s not judged for its length" % (name, self.restarts, self.gap * 1000, what))
             return
         checks.check("%s: %s takes as long as its game frames take at 60 a second, not longer" % (name, what),
                      self.wall <= due + ON_TIME_S, "%.2f s for %.2f s of game frames" % (self.wall, due))

@@ -144,7 +144,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Page(PageCalls):
-    HOLD = 0.1
+    # A press held across a few frames, which WebKit on the CPU gives at 40 a second.
+    HOLD = 0.2
 
     def __init__(self, browser):
         self.browser = browser
