@@ -52,6 +52,10 @@ set(ZEPHLIT_WEB_PAGE_OPTIONS
     # Size: no setjmp and longjmp (nothing calls them), and only the settings the page gives the
     # script (shell.html's Module) are read from it.
     -sSUPPORT_LONGJMP=0
+    # Size: GL's version and extension strings as WebGL gives them (raylib only logs the version,
+    # and the page offers no extension).
+    -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
+    -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
     "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,setStatus,preRun,onRuntimeInitialized,onAbort,instantiateWasm]"
     --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
