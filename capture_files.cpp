@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -96,9 +97,13 @@ std::string PublishScreenshot(std::string *path)
         // Something else wrote a file of this name meanwhile: the picture takes the next number.
         const size_t slash = path->rfind('/');
         const std::string folder = slash == std::string::npos ? "." : path->substr(0, slash);
-        int number = 0;
-        std::sscanf(path->c_str() + (slash == std::string::npos ? 0 : slash + 1), "screenshot%d.png",
-                    &number);
+        // The number read by hand: sscanf would bring the C library's whole number scanner, its
+        // floating point included, into the browser's download.
+        static const char prefix[] = "screenshot";
+        const char *name = path->c_str() + (slash == std::string::npos ? 0 : slash + 1);
+        const int number = std::strncmp(name, prefix, sizeof prefix - 1) == 0
+                               ? (int)std::strtol(name + sizeof prefix - 1, nullptr, 10)
+                               : 0;
         std::string next;
         int fd = Claim(folder, "screenshot", "png", true, number + 1, &next);
         error = fd >= 0 ? 0 : errno;

@@ -12,6 +12,7 @@
 //   zephlit_bench browser                         the browser rows, from the runs bench/browser.py
 //                                                 measured, read on stdin
 //   zephlit_bench browser-captures                the browser's F12 and Ctrl+F12 rows, the same way
+//   zephlit_bench browser-engines                 WebKit's rows and the game's speed rows, the same way
 //
 // A first argument PREFIX="CMD ..." runs each program through CMD. Each program writes its frames
 // through the frame observer (frames.h). Run from the repository root (the game reads Assets/
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     }
     if (what == "browser" && argc == first + 1) return BrowserGroup(what);
     if (what == "browser-captures" && argc == first + 1) return BrowserCaptureGroups();
+    if (what == "browser-engines" && argc == first + 1) return BrowserEngineGroups();
     if (what == "instructions" && argc == first + 3) return InstructionGroup("instr.", argv + first + 1);
     if (what == "recording" && runs > 0 && argc == first + 3)
         return RecordingGroup(what, runs, prefix, argv[first + 2]);
@@ -55,8 +57,8 @@ int main(int argc, char **argv)
         return ScreenshotGroup(prefix.empty() ? "F12" : "wine F12", runs, prefix, argv[first + 2]);
     if (what != "recording" && what != "instructions" && runs > 0 && argc == first + 5)
         return SceneGroup(what, runs, prefix, argv + first + 2);
-    std::fprintf(stderr,
-                 "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
-                 "GAME | instructions GAME SAME | browser | browser-captures | GROUP RUNS GAME SAME FLOOR\n");
+    std::fprintf(stderr, "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
+                         "GAME | instructions GAME SAME | browser | browser-captures | browser-engines | "
+                         "GROUP RUNS GAME SAME FLOOR\n");
     return 2;
 }

@@ -14,6 +14,15 @@ brotli-compressed ("slow" and "slow-br"). Writes each
 run's records as it ends, in the benchmark's record lines (bench/runs.cpp reads them), and "end" after the last: zephlit_bench
 turns them into the table's rows, the group's other figures and its goals line.
 
+With "engines", the game in WebKit (WebKitGTK's MiniBrowser through its WebDriver, on an Xvfb of
+its own) and the game's speed in Chromium and WebKit ("webkit", "webkit-slow", "speed-..."): WebKit's
+menu and play as above, its first frame over the same slow link (made here by the server, as
+WebKitGTK has no throttling of its own: each answer held for the link's round trip, every byte
+paced to its throughput), and the game frames a second over five seconds of the menu on stand-in
+displays of 30 and 144 Hz (tests/web/rate.py) and in a host's frame from another origin before any
+input. A speed run records its game frames as scene 1 and the animation frames the game was shown
+in over the same seconds as scene 2.
+
 With "captures", the game alone instead, in the same menu and play: ten seconds with F12 pressed
 once a second against ten without ("web F12"), and ten seconds recording with Ctrl+F12 against
 ten not recording ("web rec.")."""
@@ -24,13 +33,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "web"))
 
 import cdp  # noqa: E402
-from walkthrough import serve  # noqa: E402
+import embedded  # noqa: E402
+import rate  # noqa: E402
+import webkit  # noqa: E402
+from walkthrough import serve, start_xvfb  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "scripts"))
 import serve_web  # noqa: E402
@@ -105,8 +118,9 @@ def brotli_size(data):
 
 def loaded_bytes(page, folder):
     """What the page loaded, per file: the bytes transferred (HTTP headers included), the file's
-    size, and what gzip -9 and brotli -q 11 make of it, which a host that compresses would send
-    instead."""
+    size, and its gzip and brotli sizes, which a host that compresses would send instead: its
+    compressed copies beside it where the build made them (as the release's zip holds them), else
+    what gzip -9 and brotli -q 11 make of it."""
     urls = {e["requestId"]: e["response"]["url"] for e in page.events("Network.responseReceived")}
     files = {}
     for finished in page.events("Network.loadingFinished"):
@@ -116,7 +130,10 @@ def loaded_bytes(page, folder):
         name = url.split("?")[0].split("/")[-1] or "index.html"
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
-        files[name] = (int(finished["encodedDataLength"]), len(data), len(gzip.compress(data, 9)), brotli_size(data))
+        copy = os.path.join(folder, name)
+        gzipped = os.path.getsize(copy + ".gz") if os.path.isfile(copy + ".gz") else len(gzip.compress(data, 9))
+        brotlied = os.path.getsize(copy + ".br") if os.path.isfile(copy + ".br") else brotli_size(data)
+        files[name] = (int(finished["encodedDataLength"]), len(data), gzipped, brotlied)
     return files
 
 
@@ -196,12 +213,178 @@ def write_run(key, result):
     print("\n".join(lines), flush=True)
 
 
+class SlowLinkHandler(serve_web.Handler):
+    """serve_web's answers over the slow link: each held for the link's round trip, and its bytes,
+    with every other answer's, let through at the link's throughput."""
+
+    pace = threading.Lock()
+    next_free = [0.0]
+    CHUNK = 4096
+
+    def do_GET(self):
+        time.sleep(SLOW_LINK["latency"] / 1000.0)
+        super().do_GET()
+
+    def setup(self):
+        super().setup()
+        raw, handler = self.wfile, type(self)
+
+        class Paced:
+            def write(self, data):
+                for i in range(0, len(data), handler.CHUNK):
+                    piece = data[i:i + handler.CHUNK]
+                    with handler.pace:
+                        start = max(time.monotonic(), handler.next_free[0])
+                        handler.next_free[0] = start + len(piece) / SLOW_LINK["downloadThroughput"]
+                    time.sleep(max(0.0, start - time.monotonic()))
+                    raw.write(piece)
+                return len(data)
+
+            def __getattr__(self, name):
+                # Everything but the writing is the connection's own (flush, close, closed).
+                return getattr(raw, name)
+
+        self.wfile = Paced()
+
+
+# The page's files and the bytes each came in (its body as sent: WebKit gives no transfer sizes).
+LOADED = ("[['index.html', performance.getEntriesByType('navigation')[0].encodedBodySize]].concat("
+          "performance.getEntriesByType('resource').map(r => [r.name.split('/').pop(), r.encodedBodySize]))")
+
+
+def webkit_measure(page, frame=False, seconds=MEASURE_S):
+    """A scene's stretch in WebKit, as measure() takes it (no CPU time: the browser is the
+    driver's)."""
+    realm = page.frame_realm() if frame else None
+    time.sleep(SETTLE_S)
+    start = page.evaluate("[performance.now(), Module.framesShown]", realm=realm)
+    time.sleep(seconds)
+    end = page.evaluate("[performance.now(), Module.framesShown]", realm=realm)
+    times = page.evaluate("zephlitBench.times.filter(t => t >= %f && t < %f)" % (start[0], end[0]), realm=realm)
+    return Scene(times, 0.0, (end[0] - start[0]) / 1000.0), end[1] - start[1]
+
+
+def webkit_run(browser, url, folder):
+    """The game in WebKit: first frame, menu, play, bytes as the page's resource timing has them."""
+    page = browser.new_page()
+    page.add_script_before_page(PROBE)
+    page.navigate(url)
+    if not page.wait_for("window.zephlitBench && zephlitBench.times.length > %d" % (SPLASH_FRAMES + 1), timeout=60):
+        raise RuntimeError("WebKit: the menu never came")
+    first = page.evaluate("zephlitBench.times[0]")
+    left, top = page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
+    x, y = left + POINTER[0] + 0.5, top + POINTER[1] + 0.5
+    page.move(x, y)
+    menu = webkit_measure(page)[0]
+    page.click(x, y)
+    if not page.wait_for("Module.canvas.width === 1200", timeout=10):
+        raise RuntimeError("WebKit: the play scene never came")
+    play = webkit_measure(page)[0]
+    files = {}
+    for name, sent in page.evaluate(LOADED):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        copy = os.path.join(folder, name)
+        files[name] = (int(sent), len(data), os.path.getsize(copy + ".gz"), os.path.getsize(copy + ".br"))
+    page.close()
+    return {"first": first, "menu": menu, "play": play, "bytes": files}
+
+
+def webkit_slow_first_frame(browser, url):
+    page = browser.new_page()
+    page.add_script_before_page(PROBE)
+    page.navigate(url)
+    if not page.wait_for("window.zephlitBench && zephlitBench.times.length > 0", timeout=60):
+        raise RuntimeError("WebKit: no first frame over the slow link")
+    first = page.evaluate("zephlitBench.times[0]")
+    sent = page.evaluate(LOADED)
+    page.close()
+    return {"first": first, "bytes": {name: (n, 0, 0, 0) for name, n in sent}}
+
+
+SPEED_S = 5.0
+# The splash's frame from which on its frames count for the speed in a host's frame: the first
+# few come while the page is still busy starting.
+SPLASH_SETTLED = 10
+
+
+def speed_run(browser, url, host_url, display):
+    """The game frames and animation frames over SPEED_S of the menu on a stand-in display of
+    `display` Hz, or ("frame") over the splash in a host's frame from another origin before input."""
+    page = browser.new_page()
+    if display == "frame":
+        # The splash's frames on the schedule, the two seconds before the menu, nothing touched.
+        page.add_script_before_page(rate.TIMES)
+        page.navigate(host_url + "host-1240x960.html")
+        splash = rate.splash_stretch(page, frame=True, first=SPLASH_SETTLED)
+        page.close()
+        if not splash:
+            raise RuntimeError("%s: the splash never ended in the host's frame" % browser.name)
+        return {"menu": Scene([0.0] * splash.frames, 0.0, splash.wall),
+                "play": Scene([0.0] * splash.shown, 0.0, splash.wall)}
+    else:
+        page.add_script_before_page(rate.STAND_INS[display] + PROBE)
+        page.navigate(url)
+        page.wait_for("window.Module && document.title === 'Zephlit Main Menu'", timeout=60)
+        scene, shown = webkit_measure(page, seconds=SPEED_S)
+    page.close()
+    return {"menu": scene, "play": Scene([0.0] * shown, 0.0, scene.seconds)}
+
+
+def engines_main(build, runs):
+    """WebKit's rows and the game's speed rows (see the top)."""
+    server = serve_web.serve(build)
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    injector = webkit.Injector()
+    injected = serve_web.serve(build, handler_class=injector.handler(serve_web.Handler, serve_web.compress))
+    injected_url = "http://127.0.0.1:%d/" % injected.server_address[1]
+    hosts = tempfile.mkdtemp(prefix="zephlit-bench-hosts-")
+    embedded.write_host_pages(hosts, injected_url)
+    host = serve(hosts)
+    host_url = "http://127.0.0.1:%d/" % host.server_address[1]
+    slow = serve_web.serve(build, handler_class=injector.handler(SlowLinkHandler, serve_web.compress))
+    slow_url = "http://127.0.0.1:%d/" % slow.server_address[1]
+    xvfb, display = start_xvfb()
+    chromium_hosts = tempfile.mkdtemp(prefix="zephlit-bench-hosts-")
+    embedded.write_host_pages(chromium_hosts, url)
+    chromium_host = serve(chromium_hosts)
+    chromium_host_url = "http://127.0.0.1:%d/" % chromium_host.server_address[1]
+    try:
+        for run in range(runs):
+            print("run %d of %d" % (run + 1, runs), file=sys.stderr)
+            browser = webkit.Browser(display, injector)
+            try:
+                write_run("webkit", webkit_run(browser, injected_url, build))
+                write_run("webkit-slow", webkit_slow_first_frame(browser, slow_url))
+                for shown in (30, 144, "frame"):
+                    write_run("speed-webkit-%s" % shown, speed_run(browser, injected_url, host_url, shown))
+            finally:
+                browser.close()
+            browser = cdp.Browser()
+            try:
+                for shown in (30, 144, "frame"):
+                    write_run("speed-chromium-%s" % shown, speed_run(browser, url, chromium_host_url, shown))
+            finally:
+                browser.close()
+    finally:
+        for s in (server, host, injected, slow, chromium_host):
+            s.shutdown()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(hosts, ignore_errors=True)
+        shutil.rmtree(chromium_hosts, ignore_errors=True)
+    print("end")
+    return 0
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[3] == "engines" and sys.argv[2].isdigit() and int(sys.argv[2]) >= 1:
+        return engines_main(os.path.abspath(sys.argv[1]), int(sys.argv[2]))
     if len(sys.argv) == 4 and sys.argv[3] == "captures" and sys.argv[2].isdigit() and int(sys.argv[2]) >= 1:
         return capture_main(os.path.abspath(sys.argv[1]), int(sys.argv[2]))
     if len(sys.argv) != 3 or not sys.argv[2].isdigit() or int(sys.argv[2]) < 1:
-        print("usage: python3 bench/browser.py BUILD_WEB RUNS [captures]"
-              " | build/bench/zephlit_bench browser[-captures]", file=sys.stderr)
+        print("usage: python3 bench/browser.py BUILD_WEB RUNS [captures|engines]"
+              " | build/bench/zephlit_bench browser[-captures|-engines]", file=sys.stderr)
         return 2
     build, runs = os.path.abspath(sys.argv[1]), int(sys.argv[2])
     server = serve(build)

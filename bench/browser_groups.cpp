@@ -137,3 +137,81 @@ int BrowserCaptureGroups()
     PrintMachine("web capt.", machine);
     return 0;
 }
+
+// The game's page in WebKit (menu, play, first frame on the loopback and over the slow link,
+// gzip-compressed, the only encoding WebKitGTK asks for over plain HTTP), and the game's speed in
+// Chromium and WebKit on displays of 30 and 144 Hz and in a host's frame from another origin
+// before any input, from the runs bench/browser.py measured ("engines").
+int BrowserEngineGroups()
+{
+    MachineTimes machine = MachineTimes::Now();
+    Program webkit{ "game", {}, {}, "", {} }, webkitSlow{ "slow link", {}, {}, "", {} };
+    struct Speed
+    {
+        const char *key, *label;
+        Program program;
+    };
+    std::vector<Speed> speeds = {
+        { "speed-chromium-30", "Chromium, 30 Hz display", {} },
+        { "speed-chromium-144", "Chromium, 144 Hz display", {} },
+        { "speed-chromium-frame", "Chromium, cross-origin frame before input", {} },
+        { "speed-webkit-30", "WebKit, 30 Hz display", {} },
+        { "speed-webkit-144", "WebKit, 144 Hz display", {} },
+        { "speed-webkit-frame", "WebKit, cross-origin frame before input", {} },
+    };
+    std::vector<std::pair<std::string, Program *>> programs = { { "webkit", &webkit },
+                                                                { "webkit-slow", &webkitSlow } };
+    for (Speed &speed : speeds)
+        programs.push_back({ speed.key, &speed.program });
+    if (!ReadMeasuredRuns(std::cin, programs)) return 1;
+
+    std::string group = "webkit";
+    const std::vector<int> scenes = { phaseMenu, phasePlay };
+    PrintScenes(group, { &webkit }, nullptr, scenes);
+    Goals goals;
+    for (int phase : scenes)
+    {
+        std::vector<double> fps;
+        for (const Run &run : webkit.runs)
+            fps.push_back(run.Fps(phase));
+        Spread game = SpreadOf(fps);
+        const char *scene = phase == phaseMenu ? "menu" : "play";
+        std::printf("%-9s %s: %.1f game frames a second (%.1f-%.1f)\n", group.c_str(), scene, game.median,
+                    game.low, game.high);
+        goals.Judge(game.low >= speedGoal - speedToleranceFps && game.high <= speedGoal + speedToleranceFps,
+                    Figure("the game's speed %.0f +- %.0f in %s", speedGoal, speedToleranceFps, scene),
+                    Figure("%.1f-%.1f game frames a second", game.low, game.high));
+    }
+    std::vector<double> first;
+    for (const Run &run : webkit.runs)
+        first.push_back(run.startupMs);
+    std::printf("%-9s navigation to first frame: game %.0f ms\n", group.c_str(), Median(first));
+    SlowLink link = PrintSlowLink(group, webkitSlow, "gzip");
+    goals.Judge(link.first.median - link.floorMs <= slowOverFloorGoalMs,
+                Figure("within %.0f ms of the link's floor, gzip", slowOverFloorGoalMs),
+                Figure("%+.0f ms", link.first.median - link.floorMs));
+    goals.Print(group);
+
+    // A speed run's scene 1 is its game frames, scene 2 the animation frames it was shown in.
+    group = "speed";
+    Goals speedGoals;
+    for (const Speed &speed : speeds)
+    {
+        std::vector<double> game, shown;
+        for (const Run &run : speed.program.runs)
+        {
+            game.push_back(run.Fps(phaseMenu));
+            shown.push_back(run.Fps(phasePlay));
+        }
+        Spread g = SpreadOf(game);
+        std::printf(
+            "%-9s %s: %.1f game frames a second (%.1f-%.1f), shown in %.1f animation frames a second\n",
+            group.c_str(), speed.label, g.median, g.low, g.high, Median(shown));
+        speedGoals.Judge(g.low >= speedGoal - speedToleranceFps && g.high <= speedGoal + speedToleranceFps,
+                         Figure("%.0f +- %.0f, %s", speedGoal, speedToleranceFps, speed.label),
+                         Figure("%.1f-%.1f", g.low, g.high));
+    }
+    speedGoals.Print(group);
+    PrintMachine("engines", machine);
+    return 0;
+}

@@ -25,11 +25,15 @@ const double screenshotP99ToleranceMs = 1.0;
 const double fpsGoal = 59.5; // frames per second over a scene's ten seconds: 60 when rounded
 const double browserP99GoalMs = 20.0;
 const double firstFrameGoalMs = 1000.0;
-// Over the slow link, served gzip-compressed: the first frame within 0.9 s, and within 150 ms
+// Over the slow link, served gzip-compressed: the first frame within 0.9 s, and within 60 ms
 // of the link's floor (what the link alone takes to bring the bytes).
 const double slowFirstFrameGoalMs = 900.0;
-const double slowOverFloorGoalMs = 150.0;
-const long gzipGoalBytes = 100 * 1000;
+const double slowOverFloorGoalMs = 60.0;
+// The game's speed in game frames a second, whatever the browser's animation frame rate.
+const double speedGoal = 60.0;
+const double speedToleranceFps = 1.0;
+// The release's web zip: its three files' gzip copies in all (tests/release/run.sh checks it too).
+const long gzipGoalBytes = 85 * 1000;
 const double browserCpuGoal = 1.10;
 
 // What one group's goals line says: each goal with the figure it was judged on.

@@ -29,3 +29,7 @@ int BrowserGroup(const std::string &group);
 // The game's page with F12 pressed once a second ("web F12") and recording with Ctrl+F12 ("web
 // rec."), each against the same scenes without, from the runs bench/browser.py measured.
 int BrowserCaptureGroups();
+
+// The game's page in WebKit, and the game's speed in Chromium and WebKit on displays of 30 and
+// 144 Hz and in a cross-origin frame, from the runs bench/browser.py measured ("engines").
+int BrowserEngineGroups();

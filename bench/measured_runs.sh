@@ -73,8 +73,8 @@ expect "the slow link's first frame with gzip, median of the runs, what one run 
 expect "the same with brotli" "$out" \
     "slow link (1.6 Mbit/s, 150 ms, no cache, brotli): navigation to first frame: game 860 ms (850-880), 80,000 bytes transferred; the link's floor 700 ms (+160 ms)"
 expect "bytes summed over the files, in name order, raw, gzip and brotli" "$out" \
-    "bytes: game 350,200 transferred; files raw/gzip -9/brotli -q 11 350,000/300,000/260,000 (index.js 150,000/150,000/120,000, index.wasm 200,000/150,000/140,000)"
-expect "goals" "$out" "goals browser: hold: 60 fps in menu and play (lowest run 60.0 fps, menu); first frame within 1.0 s (median 120 ms, slowest run 120 ms); within 150 ms of the link's floor, gzip (+150 ms). do not hold: p99 <= 20 ms (worst 40.000 ms); first frame within 0.9 s on the slow link, gzip (median 950 ms, slowest run 1100 ms); at most 100 KB gzip in all (300,000 bytes); cpu <= 1.10x bare loop in menu and play (worst median 1.250x, menu; highest run 1.250x; highest of the scenes' lowest runs 1.250x)."
+    "bytes: game 350,200 transferred; files raw/gzip/brotli 350,000/300,000/260,000 (index.js 150,000/150,000/120,000, index.wasm 200,000/150,000/140,000)"
+expect "goals" "$out" "goals browser: hold: 60 fps in menu and play (lowest run 60.0 fps, menu); first frame within 1.0 s (median 120 ms, slowest run 120 ms). do not hold: p99 <= 20 ms (worst 40.000 ms); first frame within 0.9 s on the slow link, gzip (median 950 ms, slowest run 1100 ms); within 60 ms of the link's floor, gzip (+150 ms); at most 85 KB gzip in all (300,000 bytes); cpu <= 1.10x bare loop in menu and play (worst median 1.250x, menu; highest run 1.250x; highest of the scenes' lowest runs 1.250x)."
 
 # Measuring that stopped half way prints no rows and fails, so that run.sh says so.
 out=$(browser_runs | "$bench" browser 2>&1)

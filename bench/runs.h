@@ -28,7 +28,7 @@ struct Sample
 };
 
 // One file a browser page loaded: the bytes transferred (HTTP headers included), the file's size,
-// and what gzip -9 and brotli -q 11 make of it, which a host that compresses would send instead.
+// and its gzip and brotli sizes, which a host that compresses would send instead.
 struct LoadedFile
 {
     std::string name;

@@ -110,7 +110,7 @@ void PrintFps(const std::string &group, const Program &measured, const Program &
     std::printf("%-9s frames per second over %.0f s: %s\n", group.c_str(), Median(seconds), each.c_str());
 }
 
-// What one run of the program's page loaded; gives the bytes gzip -9 makes of it all.
+// What one run of the program's page loaded; gives its gzip bytes in all.
 long PrintBytes(const std::string &group, const Program &p)
 {
     std::vector<LoadedFile> files = p.runs.front().files;
@@ -128,8 +128,8 @@ long PrintBytes(const std::string &group, const Program &p)
         each += (each.empty() ? "" : ", ") + f.name + " " + Thousands(f.raw) + "/" + Thousands(f.gzip) + "/" +
                 Thousands(f.brotli);
     }
-    std::printf("%-9s bytes: %s %s transferred; files raw/gzip -9/brotli -q 11 %s/%s/%s (%s)\n",
-                group.c_str(), p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(),
-                Thousands(gzip).c_str(), Thousands(brotli).c_str(), each.c_str());
+    std::printf("%-9s bytes: %s %s transferred; files raw/gzip/brotli %s/%s/%s (%s)\n", group.c_str(),
+                p.label.c_str(), Thousands(sent).c_str(), Thousands(raw).c_str(), Thousands(gzip).c_str(),
+                Thousands(brotli).c_str(), each.c_str());
     return gzip;
 }

@@ -48,8 +48,8 @@ std::string Thousands(long n);
 void PrintFps(const std::string &group, const Program &measured, const Program &reference,
               const std::vector<int> &scenes, double &lowest, const char *&lowestScene);
 
-// What one run of the program's page loaded, raw, gzip -9 and brotli -q 11; gives the bytes gzip -9
-// makes of it all.
+// What one run of the program's page loaded, raw, gzip and brotli (bench/browser.py); gives its gzip
+// bytes in all.
 long PrintBytes(const std::string &group, const Program &p);
 
 // One line on what else the machine did while a group ran.

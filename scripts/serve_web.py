@@ -9,12 +9,12 @@ hosts that serve such copies) is sent as it is; a file without one is compressed
 (brotli by Debian's `brotli` command). Also imported by the browser walk-through and the
 benchmark, which serve on a port the system picks (`serve(directory)`)."""
 
+import argparse
 import functools
 import gzip
 import http.server
 import os
 import subprocess
-import sys
 import threading
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -62,6 +62,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*args)
 
     def do_GET(self):
+        # Each file's GETs are counted, for the checks that a page asks for its files once.
+        with self.lock:
+            self.server.gets.append(self.path)
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
@@ -103,21 +106,27 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self.compressed[key]
 
 
-def serve(directory, port=0, verbose=False, encodings=("br", "gzip")):
+def serve(directory, port=0, verbose=False, encodings=("br", "gzip"), handler_class=Handler):
     """Serves `directory` on 127.0.0.1 from a thread of its own; returns the server (its
     server_address names the port). `encodings`: those to send, best first (the benchmark also
-    measures a host that sends gzip only)."""
-    handler = functools.partial(Handler, directory=directory)
+    measures a host that sends gzip only). `handler_class`: Handler or a test's subclass of it."""
+    handler = functools.partial(handler_class, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.verbose = verbose
     server.encodings = list(encodings)
+    server.gets = []
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
 def main():
-    directory, port = sys.argv[1], int(sys.argv[2])
+    parser = argparse.ArgumentParser(description="Serves the browser build on 127.0.0.1, compressed as static "
+                                     "web hosts send it.")
+    parser.add_argument("directory", help="the folder to serve (build-web/)")
+    parser.add_argument("port", type=int, help="the port to listen on")
+    args = parser.parse_args()
+    directory, port = args.directory, args.port
     server = serve(directory, port, verbose=True)
     try:
         threading.Event().wait()

@@ -51,10 +51,13 @@ unset CMAKE_PREFIX_PATH
 # calls.
 WEB_OPTIMISE="-Oz -flto"
 # raylib without what the game never uses: the picture formats other than PNG, the recorded
-# input events, the 3D models and the audio. Plain defines over raylib's config.h: raylib's own
-# CUSTOMIZE_BUILD switches other parts on and comes out larger.
+# input events, the 3D models and the audio, its own F12 screenshot (the game takes F12 before
+# raylib sees it, and the browser encodes the game's screenshots), its touch and mouse gestures
+# (the page reads touches itself) and its data compression. Plain defines over raylib's config.h:
+# raylib's own CUSTOMIZE_BUILD switches other parts on and comes out larger.
 RAYLIB_LEAVE_OUT="-DSUPPORT_FILEFORMAT_BMP=0 -DSUPPORT_FILEFORMAT_GIF=0 -DSUPPORT_FILEFORMAT_QOI=0
-    -DSUPPORT_FILEFORMAT_DDS=0 -DSUPPORT_AUTOMATION_EVENTS=0 -DSUPPORT_MODULE_RMODELS=0 -DSUPPORT_MODULE_RAUDIO=0"
+    -DSUPPORT_FILEFORMAT_DDS=0 -DSUPPORT_AUTOMATION_EVENTS=0 -DSUPPORT_MODULE_RMODELS=0 -DSUPPORT_MODULE_RAUDIO=0
+    -DSUPPORT_SCREEN_CAPTURE=0 -DSUPPORT_GESTURES_SYSTEM=0 -DSUPPORT_MOUSE_GESTURES=0 -DSUPPORT_COMPRESSION_API=0"
 # The flags reach the compiler through a shell: the folder is quoted, for a clone whose path has
 # spaces.
 raylib_flags() { echo "-I'$root/platform/web/include'" $RAYLIB_LEAVE_OUT; }
@@ -149,15 +152,26 @@ compressed_files()
     echo README.txt
 }
 
+# The page ships without its comments and indentation, which are for its readers: HTML and CSS
+# comments, and the script's lines that are comments only (the page has no comment after code,
+# nor a line of its text starting with //).
+strip_page()
+{
+    perl -0pi -e 's/<!--.*?-->//gs; s{/\*.*?\*/}{}gs; s{^[ \t]*//[^\n]*\n}{}gm; s/^[ \t]+//gm; s/[ \t]+$//gm; s/\n\n+/\n/g' \
+        "$build/index.html"
+}
+
 make_zip()
 {
     local file
+    strip_page
     cp "$root/platform/web/README.txt" "$build/README.txt"
     for file in "${bundle_files[@]}"; do
         [ -f "$build/$file" ] || die "build-web/$file is missing"
         # No name or time in the copies: the same bytes from every build of the same files.
         brotli -q 11 -n -f -c "$build/$file" >"$build/$file.br"
-        gzip -9 -n -c "$build/$file" >"$build/$file.gz"
+        # Zopfli's gzip: what any gzip reads, a twentieth smaller than gzip -9 makes it.
+        zopfli --gzip -c "$build/$file" >"$build/$file.gz"
     done
     local zipped
     read -r -a zipped <<<"$(compressed_files | tr '\n' ' ')"
@@ -171,7 +185,7 @@ make_zip()
 
 main()
 {
-    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev brotli
+    bash "$root/scripts/install-packages.sh" web emscripten cmake make dpkg-dev brotli zopfli
     # npm for the Closure compiler: Debian's, unless a node of another make brought its own.
     command -v npm >/dev/null || bash "$root/scripts/install-packages.sh" web npm
     mkdir -p "$deps/build" "$build"

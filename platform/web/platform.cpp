@@ -22,6 +22,8 @@
 
 // The game is made for 60 frames per second: its gravity and jumps are counted in frames.
 static const double gameFrameRate = 60.0;
+// Frames the schedule may fall behind and still catch up on; a longer gap starts it afresh.
+static const int catchUpFrames = 4;
 
 // Waits for the browser to show the frame just drawn, and for the next frame to be due.
 //
@@ -31,18 +33,23 @@ static const double gameFrameRate = 60.0;
 // switched off below, and the wait is done here instead, as a wait for the browser's animation
 // frames, which costs nothing while it waits and stops altogether while the tab is hidden.
 //
-// Displays faster than 60 Hz call back more often than the game runs: frames are let through on a
-// 60-per-second schedule (a frame may come a little early, up to `earlyMs`, as animation frames
-// jitter), so the bird falls at the same speed on every display. A frame more than a frame late
-// (a hidden tab, a slow machine) starts the schedule afresh rather than hurrying to catch up.
+// The game's frames are due on a 60-per-second schedule, whatever the browser's animation frame
+// rate. Displays faster than 60 Hz call back more often than the game runs: frames are let
+// through when due (a frame may come a little early, up to `earlyMs`, as animation frames
+// jitter), so the bird falls at the same speed on every display. Where animation frames come
+// less often (a 30 Hz low-power mode, a slow GPU, a frame from another site before the player has
+// touched it) the game runs every frame that is due by the animation frame's time, one after the
+// other in the same turn (FrameDueInThisTurn), and the browser shows the last. A frame more
+// than a few frames late (a hidden tab, a stall) starts the schedule afresh rather than hurrying
+// to catch up.
 //
-// The end of the game is seen here too. Once this wait is over, the game's next frame runs to
-// its end within the same turn of the browser's event loop, up to the next wait. A turn that
+// The end of the game is seen here too. Once this wait is over, the game's next frames run to
+// their end within the same turn of the browser's event loop, up to the next wait. A turn that
 // ends with no new wait means main has returned (or exit was called): the page is told with a
 // "gameended" event on the canvas. emscripten 3.1.6 itself reports nothing when a main that has
 // waited like this returns.
 // clang-format off
-EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
+EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs, int lateFrames), {
     const earlyMs = 3;
     const wait = Module.zephlitWaits = (Module.zephlitWaits || 0) + 1;
     await new Promise(resolve => {
@@ -60,7 +67,12 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
                 requestAnimationFrame(onAnimationFrame);
                 return;
             }
-            Module.zephlitFrameDue = (due === undefined || now > due + frameMs) ? now + frameMs : due + frameMs;
+            const afresh = due === undefined || now > due + lateFrames * frameMs;
+            // The tests tell a stall the schedule started afresh after from a game slowed down.
+            if (afresh && due !== undefined) Module["scheduleRestarts"] = (Module["scheduleRestarts"] || 0) + 1;
+            Module.zephlitFrameDue = afresh ? now + frameMs : due + frameMs;
+            Module.zephlitTurnTime = now;
+            Module["framesShown"] = (Module["framesShown"] || 0) + 1;
             resolve();
             setTimeout(() => {
                 if (Module.zephlitWaits === wait) Module["canvas"].dispatchEvent(new CustomEvent("gameended"));
@@ -71,8 +83,22 @@ EM_ASYNC_JS(void, WaitForNextFrame, (double frameMs), {
 });
 // clang-format on
 
+// Whether another game frame is due by the time of the animation frame this turn runs for: it
+// then runs at once, without waiting, and only the turn's last frame is shown.
+// clang-format off
+EM_JS(int, FrameDueInThisTurn, (double frameMs), {
+    const earlyMs = 3;
+    const due = Module.zephlitFrameDue;
+    if (due === undefined || Module.zephlitTurnTime === undefined || due > Module.zephlitTurnTime + earlyMs) return 0;
+    Module.zephlitFrameDue = due + frameMs;
+    return 1;
+});
+// clang-format on
+
 // Counts the presented frames and tells the page of each, while the canvas still holds it (the
-// tests and the benchmark watch the game frame by frame through this event).
+// tests and the benchmark watch the game frame by frame through this event): every game frame,
+// also one the browser draws over before it shows the turn's last ("framesShown" counts the
+// animation frames the game was shown in).
 // clang-format off
 EM_JS(void, CountPresentedFrame, (), {
     Module["framesPresented"] = (Module["framesPresented"] || 0) + 1;
@@ -479,7 +505,9 @@ void FramePresented()
         pacedHere = true;
     }
     CountPresentedFrame();
-    WaitForNextFrame(1000.0 / gameFrameRate);
+    // Input reaches raylib only while the game waits: the first frame of a turn sees it, as any
+    // frame after a wait does, and a frame run at once after it sees it as already read.
+    if (!FrameDueInThisTurn(1000.0 / gameFrameRate)) WaitForNextFrame(1000.0 / gameFrameRate, catchUpFrames);
     PlayTouchAsKeysAndPointer();
     FollowPlayForTheControl();
     KeepPointerOnWholePixels();

@@ -49,6 +49,14 @@ set(ZEPHLIT_WEB_PAGE_OPTIONS
     # No WebGL extension turned on at the context's creation: the page offers the game none
     # (shell.html), as its 2D drawing needs none, and start-up saves the time.
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    # Size: no setjmp and longjmp (nothing calls them), and only the settings the page gives the
+    # script (shell.html's Module) are read from it.
+    -sSUPPORT_LONGJMP=0
+    # Size: GL's version and extension strings as WebGL gives them (raylib only logs the version,
+    # and the page offers no extension).
+    -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
+    -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
+    "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,setStatus,preRun,onRuntimeInitialized,onAbort,instantiateWasm]"
     --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
     -sMINIFY_HTML=0

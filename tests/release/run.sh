@@ -97,6 +97,11 @@ check "the Windows zip holds Zephlit/ with the exe, its picture and its text" \
 check "the web zip holds the page and its two files, each with its brotli and gzip copies, and its text" \
     "index.html index.html.br index.html.gz index.js index.js.br index.js.gz index.wasm index.wasm.br index.wasm.gz README.txt" \
     "$(unzip -Z1 "$dist/$webzip" | listing)"
+# The web zip's three files as a host sends them gzip-compressed: within the benchmark's goal.
+gzip_goal=$(sed -n 's/^const long gzipGoalBytes = \([0-9]*\) \* 1000;/\1000/p' "$root/bench/goals.h")
+gzip_total=$(unzip -Z -l "$dist/$webzip" index.html.gz index.js.gz index.wasm.gz | awk '$NF ~ /\.gz$/ { n += $4 } END { print n + 0 }')
+check "the web zip's index.html, index.js and index.wasm come to at most ${gzip_goal:-?} bytes gzip in all" yes \
+    "$([ -n "$gzip_goal" ] && [ "$gzip_total" -gt 0 ] && [ "$gzip_total" -le "$gzip_goal" ] && echo yes || echo "no: $gzip_total")"
 check "every tar entry is root's, at the last commit's time" "0/0 $(git -C "$root" log -1 --format=%ct)" \
     "$(tar --numeric-owner --full-time -tvzf "$dist/$tarball" | awk '{ print $2, $4 " " $5 }' | sort -u |
         while read -r owner day time; do echo "$owner $(date -u -d "$day $time UTC" +%s)"; done | sort -u | listing)"

@@ -323,4 +323,4 @@ class Page(PageCalls):
 
     def console_problems(self):
         return ["%s: %s" % (e.get("type"), e.get("text")) for e in self.browser.events("log.entryAdded")
-                if e.get("level") == "error"]
+                if e.get("level") in ("error", "warn")]

@@ -164,6 +164,9 @@ class Page(PageCalls):
     def add_script_before_page(self, source):
         self.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
+    def close(self):
+        self.browser.send("Target.closeTarget", {"targetId": self.target_id})
+
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})
 
@@ -272,18 +275,23 @@ class Page(PageCalls):
                                   timeout)
         return done is not None and begun["params"]["suggestedFilename"], None
 
+    # Headless Chromium's compositing on the CPU reads the canvas back itself (the game reads
+    # nothing back unless a capture key asks): its driver's note on that is the browser's own.
+    BROWSER_OWN = "GPU stall due to ReadPixels"
+
     def console_problems(self):
+        """Errors and warnings: the page's console, exceptions, and the browser's log (WebGL's)."""
         problems = []
         for call in self.events("Runtime.consoleAPICalled"):
-            if call["type"] in ("error", "assert"):
+            if call["type"] in ("error", "assert", "warning"):
                 problems.append("console.%s: %s" % (call["type"], " ".join(
                     str(a.get("value", a.get("description", ""))) for a in call["args"])))
         for thrown in self.events("Runtime.exceptionThrown"):
             details = thrown["exceptionDetails"]
             problems.append("exception: %s" % (details.get("exception", {}).get("description") or details["text"]))
         for entry in self.events("Log.entryAdded"):
-            if entry["entry"]["level"] == "error":
-                problems.append("log: %s" % entry["entry"]["text"])
+            if entry["entry"]["level"] in ("error", "warning") and self.BROWSER_OWN not in entry["entry"]["text"]:
+                problems.append("log %s: %s" % (entry["entry"]["level"], entry["entry"]["text"]))
         return problems
 
     def console_lines(self):

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The browser walk-through: builds the web bundle (scripts/web.sh --build-only), serves it on a
-# free loopback port and plays it in headless Chromium and in headless Firefox (Debian's
-# firefox-esr, on an Xvfb of its own), side by side, with real page input.
+# free loopback port and plays it in headless Chromium, in headless Firefox (Debian's firefox-esr,
+# on an Xvfb of its own) and in WebKit (WebKitGTK's MiniBrowser through its WebKitWebDriver, on an
+# Xvfb of its own, its console read by a WebKit2 view of the walk-through's), side by side, with
+# real page input.
 #   bash tests/web/run.sh [SCREENSHOT_DIR]    SCREENSHOT_DIR: also save browser.png there (Chromium)
-# Installs Chromium, Firefox ESR, Xvfb, python3 and Pillow with apt-get (test tools; the run command
-# never needs them). Meanwhile it checks the server's answers (serve_test.py). The server's and
+# Installs Chromium, Firefox ESR, WebKitGTK's WebDriver and its GObject bindings, Xvfb, python3
+# and Pillow with apt-get (test tools; the run command never needs them). Meanwhile it checks the server's answers (serve_test.py). The server's and
 # each browser's checks are printed in turn; the last lines are "web server: N passed, N failed",
-# "web chromium: N passed, N failed" and "web firefox: N passed, N failed"; the status is
+# "web chromium: N passed, N failed", "web firefox: ..." and "web webkit: ..."; the status is
 # non-zero on any failure.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-browsers=(chromium firefox)
+browsers=(chromium firefox webkit)
 
 fail()
 {
@@ -21,7 +23,8 @@ fail()
     exit 1
 }
 
-bash "$root/scripts/install-packages.sh" web chromium firefox-esr xvfb python3 python3-pil ||
+bash "$root/scripts/install-packages.sh" web chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi \
+    xvfb python3 python3-pil ||
     fail "cannot install the test tools"
 bash "$root/scripts/web.sh" --build-only || fail "the web build failed"
 

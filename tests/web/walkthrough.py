@@ -35,8 +35,10 @@ import fullscreen
 import gamepad
 import hidpi
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
+import rate
 import shown
 import touch
+import webkit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -199,13 +201,20 @@ def check_menu_arrives(checks, game, picture):
     return True
 
 
-def check_loading(checks, game):
-    """The code (the picture inside it) is asked for by the page itself, beside the script, and
-    comes compressed, as a player on a slow link needs it."""
+def check_loading(checks, game, server):
+    """The code (the picture inside it) is asked for by the page itself, beside the script, once,
+    and comes compressed, as a player on a slow link needs it."""
     loads = game.page.evaluate("Object.fromEntries(performance.getEntriesByType('resource').map(r =>"
-                               " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize]]))")
-    checks.equal("page: index.wasm starts loading with the page (preloaded, not asked for by the script)",
-                 loads.get("index.wasm", [None])[0], "link")
+                               " [r.name.split('/').pop(), [r.initiatorType, r.encodedBodySize, r.decodedBodySize,"
+                               " r.startTime]]))")
+    wasm = loads.get("index.wasm", [None] * 4)
+    # The page's head fetches it while the page is read (the script at the page's end runs by then
+    # too: the single GET below says that it did not fetch it again).
+    parsed = game.page.evaluate("performance.getEntriesByType('navigation')[0].domInteractive")
+    checks.check("page: index.wasm is fetched while the page is read",
+                 wasm[0] == "fetch" and wasm[3] is not None and wasm[3] <= parsed,
+                 "index.wasm %r, the page read by %r ms" % (wasm, parsed))
+    checks.equal("page: one GET of index.wasm (the server's log)", server.gets.count("/index.wasm"), 1)
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
     checks.equal("page: index.js and index.wasm come compressed", packed, ["index.js", "index.wasm"])
 
@@ -471,7 +480,7 @@ def check_capture(checks, game, downloads, picture):
 def start_xvfb():
     """An Xvfb of its own for Firefox, whose WebGL needs an X display even when headless."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1300x24", "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1300x24", "-nolisten", "tcp", "-noreset"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as f:
@@ -504,12 +513,14 @@ def check_opened_from_disk(checks, browser, bundle):
         shutil.rmtree(unpacked, ignore_errors=True)
 
 
-def open_browser(name, downloads):
+def open_browser(name, downloads, injector):
     """The browser, and whatever else runs for it (its X server), to stop after it."""
     if name == "chromium":
         return cdp.Browser(downloads=downloads), []
     server, display = start_xvfb()
     try:
+        if name == "webkit":
+            return webkit.Browser(display, injector), [server]
         return bidi.Browser(display, downloads), [server]
     except Exception:
         server.terminate()
@@ -520,7 +531,7 @@ def open_browser(name, downloads):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bundle")
-    parser.add_argument("--browser", choices=("chromium", "firefox"), default="chromium")
+    parser.add_argument("--browser", choices=("chromium", "firefox", "webkit"), default="chromium")
     parser.add_argument("--capture", action="store_true")
     parser.add_argument("--screenshot")
     args = parser.parse_args()
@@ -528,7 +539,11 @@ def main():
     # Stopped from outside (the test command ends early), the browser and its folders go too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     checks = Checks(args.browser)
-    server = serve_web.serve(os.path.abspath(args.bundle))
+    # WebKit's WebDriver has no script to run before a page's own: the server writes them in.
+    injector = webkit.Injector()
+    handler = injector.handler(serve_web.Handler, serve_web.compress) if args.browser == "webkit" else serve_web.Handler
+    server = serve_web.serve(os.path.abspath(args.bundle), handler_class=handler)
+    is_webkit = args.browser == "webkit"
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     # The host pages that embed the game, from another origin: a port of their own.
     host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
@@ -538,7 +553,7 @@ def main():
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
     browser, helpers = None, []
     try:
-        browser, helpers = open_browser(args.browser, downloads)
+        browser, helpers = open_browser(args.browser, downloads, injector)
         page = browser.new_page()
         page.add_script_before_page(probe_source([1, SPLASH_FRAMES, SPLASH_FRAMES + 1]))
         game = Game(page)
@@ -548,19 +563,29 @@ def main():
         if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
-            check_loading(checks, game)
-            if args.capture:
+            check_loading(checks, game, server)
+            if is_webkit:
+                checks.note("capture keys and hidden tab not checked: WebKitGTK's WebDriver has neither downloads "
+                            "nor a second tab")
+            elif args.capture:
                 check_capture(checks, game, downloads, picture)
-            check_hidden_tab(checks, game)
+            if not is_webkit:
+                check_hidden_tab(checks, game)
             if (check_score_board_visit(checks, game) and check_quick_click(checks, game)
                     and check_hover_and_start(checks, game, args.screenshot)):
-                check_play_and_pause(checks, game, downloads if args.capture else None)
+                check_play_and_pause(checks, game, downloads if args.capture and not is_webkit else None)
                 check_quick_keys(checks, game)
                 if check_end_and_again(checks, game) and page.wait_for(
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
-        if args.browser == "chromium":
+        if is_webkit:
+            rate.check_cross_origin_frame(checks, browser, host_url)
+            rate.check_frame_rates(checks, browser, url)
+            checks.note("touch not checked: WebKitGTK's WebDriver makes mouse events of touch actions")
+        elif args.browser == "chromium":
+            rate.check_cross_origin_frame(checks, browser, host_url)
+            rate.check_frame_rates(checks, browser, url)
             touch.check_touch(checks, browser, url, probe_source([]))
             gamepad.check_gamepad(checks, browser, url, probe_source([]))
             hidpi.check_device_ratios(checks, page, url)
@@ -577,7 +602,8 @@ def main():
                      and any(l.startswith("INFO: PLATFORM: WEB: Initialized successfully") for l in lines),
                      "%d log lines" % len(lines))
         problems = page.console_problems()
-        checks.check("console: no errors", not problems, "; ".join(problems[:5]))
+        checks.check("console: no errors or warnings", not problems,
+                     "%d, the first: %s" % (len(problems), "; ".join(problems[:5])))
         check_opened_from_disk(checks, browser, args.bundle)
     except Exception:
         traceback.print_exc()
