@@ -2,9 +2,6 @@
 
 #include <raylib.h>
 
-#include <algorithm>
-#include <deque>
-
 // What a frame sees is raylib's own state: the keys and buttons as its last poll began (its
 // "previous" state) and as the events since have left them. A key changed this frame where the
 // two differ, which IsKeyPressed and IsKeyReleased tell.
@@ -25,8 +22,20 @@ struct PointerEvent
     double x, y;              // a move
 };
 
-static std::deque<KeyEvent> keysWaiting;
-static std::deque<PointerEvent> pointerWaiting;
+// Events waiting for a later frame, in their order. A line holds far more than a hand presses in
+// a few frames; should one fill all the same, what comes next goes on at once rather than lost.
+template <typename Event> struct Line
+{
+    static const int capacity = 32;
+    Event events[capacity];
+    int count = 0;
+
+    bool Full() const { return count == capacity; }
+    void Add(const Event &event) { events[count++] = event; }
+};
+
+static Line<KeyEvent> keysWaiting;
+static Line<PointerEvent> pointerWaiting;
 
 // Keys raylib keeps a state for; others go straight through.
 static bool Tracked(int key)
@@ -47,11 +56,12 @@ static bool KeyMustWait(const KeyEvent &event)
     return wouldChange && KeyChangedThisFrame(event.key);
 }
 
-static bool KeyIsWaiting(int key)
+// Whether one of the first `count` keys waiting is `key`.
+static bool KeyIsAmong(int key, int count)
 {
-    return std::any_of(keysWaiting.begin(), keysWaiting.end(), [key](const KeyEvent &waiting) {
-        return waiting.key == key;
-    });
+    for (int i = 0; i < count; i++)
+        if (keysWaiting.events[i].key == key) return true;
+    return false;
 }
 
 static void PassKey(const KeyEvent &event)
@@ -62,8 +72,8 @@ static void PassKey(const KeyEvent &event)
 static void LatchKey(GLFWwindow *, int key, int scancode, int action, int mods)
 {
     KeyEvent event{ key, scancode, action, mods };
-    if (Tracked(key) && (KeyIsWaiting(key) || KeyMustWait(event)))
-        keysWaiting.push_back(event);
+    if (Tracked(key) && !keysWaiting.Full() && (KeyIsAmong(key, keysWaiting.count) || KeyMustWait(event)))
+        keysWaiting.Add(event);
     else
         PassKey(event);
 }
@@ -105,15 +115,18 @@ static void PassPointer(const PointerEvent &event)
 static void WaitInLine(const PointerEvent &event)
 {
     // Moves in a row are one move: only the last place matters.
-    if (event.isMove && !pointerWaiting.empty() && pointerWaiting.back().isMove)
-        pointerWaiting.back() = event;
+    Line<PointerEvent> &line = pointerWaiting;
+    if (event.isMove && line.count > 0 && line.events[line.count - 1].isMove)
+        line.events[line.count - 1] = event;
+    else if (!line.Full())
+        line.Add(event);
     else
-        pointerWaiting.push_back(event);
+        PassPointer(event);
 }
 
 static void LatchPointer(const PointerEvent &event)
 {
-    if (!pointerWaiting.empty() || PointerMustWait(event))
+    if (pointerWaiting.count > 0 || PointerMustWait(event))
         WaitInLine(event);
     else
         PassPointer(event);
@@ -141,26 +154,23 @@ void InstallPressLatch()
 void PassHeldBackInput()
 {
     // Keys wait each behind the earlier changes of the same key only.
-    std::deque<KeyEvent> stillWaiting;
-    for (const KeyEvent &event : keysWaiting)
+    int kept = 0;
+    for (int i = 0; i < keysWaiting.count; i++)
     {
-        bool behindItsOwn =
-            std::any_of(stillWaiting.begin(), stillWaiting.end(), [&event](const KeyEvent &waiting) {
-                return waiting.key == event.key;
-            });
-        if (behindItsOwn || KeyMustWait(event))
-            stillWaiting.push_back(event);
+        const KeyEvent event = keysWaiting.events[i];
+        if (KeyIsAmong(event.key, kept) || KeyMustWait(event))
+            keysWaiting.events[kept++] = event;
         else
             PassKey(event);
     }
-    keysWaiting.swap(stillWaiting);
+    keysWaiting.count = kept;
 
-    while (!pointerWaiting.empty() && !PointerMustWait(pointerWaiting.front()))
-    {
-        PointerEvent event = pointerWaiting.front();
-        pointerWaiting.pop_front();
-        PassPointer(event);
-    }
+    int passed = 0;
+    while (passed < pointerWaiting.count && !PointerMustWait(pointerWaiting.events[passed]))
+        PassPointer(pointerWaiting.events[passed++]);
+    for (int i = passed; i < pointerWaiting.count; i++)
+        pointerWaiting.events[i - passed] = pointerWaiting.events[i];
+    pointerWaiting.count -= passed;
 }
 
 LatchedHandlers HandlersBehindLatch()
