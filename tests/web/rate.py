@@ -8,6 +8,7 @@ The game counts its time in frames at 60 a second: at 30 Hz it runs two game fra
 start of play to the floor takes as long as at 60 Hz."""
 
 from picture import GAME_START, FLOOR_TOP, BIRD_COLUMNS, DARKGREEN
+from quick import QUICK_KEY, UP_KEYCODE
 
 SPLASH_FRAMES = 120
 GAME_FRAME_S = 1 / 60.0
@@ -79,6 +80,27 @@ document.addEventListener("framepresented", event => {
 """ % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, FLOOR_TOP - 1, *DARKGREEN)
 
 
+# Once `jumping` is set, the bird's top row in each game frame, its highest (`peak`) until it is
+# back on the floor (`landed`). From the floor a jump peaks 87 pixels up.
+JUMP = """document.addEventListener("framepresented", event => {
+    const rate = window.zephlitRate;
+    if (!rate.jumping) return;
+    rate.column = rate.column || document.createElement("canvas");
+    rate.column.width = 1;
+    rate.column.height = 900;
+    const context = rate.column.getContext("2d", { willReadFrequently: true });
+    context.drawImage(event.target, %d, 0, 1, 900, 0, 0, 1, 900);
+    const pixels = context.getImageData(0, 0, 1, 900).data;
+    let top = 0;
+    while (top < 900 && !(pixels[4 * top] === %d && pixels[4 * top + 1] === %d && pixels[4 * top + 2] === %d)) top++;
+    if (top === 900) return;
+    rate.peak = Math.min(rate.peak === undefined ? top : rate.peak, top);
+    if (rate.peak < %d && top === %d) { rate.jumping = false; rate.landed = true; }
+}, true);
+""" % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, *DARKGREEN, FLOOR_TOP, FLOOR_TOP)
+JUMP_PEAK = FLOOR_TOP - 87
+
+
 # The game frames from..to: their wall time, the animation frames they were shown in, the times
 # the game's schedule started afresh meanwhile, and the longest gap between two of them.
 STRETCH = """((from, to) => {
@@ -126,9 +148,11 @@ def splash_stretch(page, frame=False, first=1):
 
 
 def play_once(page, url, hertz):
-    """The page on a stand-in display of `hertz`: the splash's stretch and the fall's from the start
-    of play to the floor (None each where it did not come)."""
-    page.add_script_before_page(STAND_INS[hertz] + TIMES)
+    """The page on a stand-in display of `hertz`: the splash's stretch, the fall's from the start
+    of play to the floor, and the peak of a jump from a keydown and keyup of Up in one task, which
+    comes between two turns and so is read by the first of a turn's frames (None each where it did
+    not come)."""
+    page.add_script_before_page(STAND_INS[hertz] + TIMES + JUMP)
     page.navigate(url)
     splash = splash_stretch(page)
     if not splash:
@@ -139,7 +163,11 @@ def play_once(page, url, hertz):
     ends = page.wait_for("zephlitRate.floorFrame !== null && [zephlitRate.playFrame, zephlitRate.floorFrame]",
                          timeout=15)
     fall = ends and Stretch(ends[1] - ends[0], page.evaluate(STRETCH % tuple(ends)))
-    return splash, fall
+    if not fall:
+        return splash, fall, None
+    page.evaluate("(zephlitRate.jumping = true, %s)" % (QUICK_KEY % UP_KEYCODE))
+    peak = page.wait_for("zephlitRate.landed && zephlitRate.peak", timeout=15)
+    return splash, fall, peak
 
 
 def check_frame_rates(checks, browser, url):
@@ -148,7 +176,7 @@ def check_frame_rates(checks, browser, url):
     for hertz in (30, 144):
         page = browser.new_page()
         try:
-            splash, fall = play_once(page, url, hertz)
+            splash, fall, peak = play_once(page, url, hertz)
         finally:
             page.close()
         name = "%d Hz display" % hertz
@@ -156,6 +184,7 @@ def check_frame_rates(checks, browser, url):
             splash.judge(checks, name, "the splash", hertz == 30)
         if checks.check("%s: the bird falls to the floor" % name, fall):
             fall.judge(checks, name, "the fall from the start of play to the floor", hertz == 30)
+            checks.equal("%s: keydown and keyup of Up in one task are one jump: its peak" % name, peak, JUMP_PEAK)
 
 
 def check_cross_origin_frame(checks, browser, host_url):

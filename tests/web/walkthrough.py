@@ -35,6 +35,7 @@ import fullscreen
 import gamepad
 import hidpi
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
+from quick import QUICK_KEY, QUICK_CLICK, UP_KEYCODE, ESCAPE_KEYCODE
 import rate
 import shown
 import touch
@@ -244,23 +245,6 @@ def check_score_board_visit(checks, game):
     back = game.page.wait_for("document.title === 'Zephlit Main Menu'", timeout=10)
     checks.check("score board: ESC returns to the menu (page title)", back)
     return shown and back
-
-
-# A press and its release, or a click's press and release, dispatched in one task: they reach the
-# game between two of its frames, and each still acts once.
-QUICK_KEY = """(keyCode => {
-    for (const type of ["keydown", "keyup"]) {
-        const event = new KeyboardEvent(type, { bubbles: true, cancelable: true });
-        Object.defineProperty(event, "keyCode", { get: () => keyCode });
-        Module.canvas.dispatchEvent(event);
-    }
-})(%d)"""
-QUICK_CLICK = """((x, y) => {
-    for (const type of ["mousemove", "mousedown", "mouseup"])
-        Module.canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y,
-                                                           button: 0, buttons: type === "mousedown" ? 1 : 0 }));
-})(%r, %r)"""
-UP_KEYCODE, ESCAPE_KEYCODE = 38, 27
 
 
 def check_quick_click(checks, game):
