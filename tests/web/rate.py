@@ -129,8 +129,11 @@ class Stretch:
             checks.note("%s: the browser stalled (%d times, the longest gap %.0f ms), which starts the game's "
                         "schedule afresh: %s not judged for its length" % (name, self.restarts, self.gap * 1000, what))
             return
+        # The stretch's last frame shows no sooner than the animation frame it runs in: one that came
+        # late (a busy machine) adds its lateness, up to the longest gap, however well the game keeps up.
         checks.check("%s: %s takes as long as its game frames take at 60 a second, not longer" % (name, what),
-                     self.wall <= due + ON_TIME_S, "%.2f s for %.2f s of game frames" % (self.wall, due))
+                     self.wall <= due + ON_TIME_S + self.gap,
+                     "%.2f s for %.2f s of game frames, the longest gap %.0f ms" % (self.wall, due, self.gap * 1000))
         if two_a_turn:
             checks.check("%s: %s runs two game frames an animation frame" % (name, what),
                          self.frames >= TWO_A_TURN * self.shown, "%d game frames in %d animation frames" %
