@@ -11,6 +11,8 @@ import time
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 
 HOLD = 0.1
+# Game frames a press is held for at least.
+FRAMES_HELD = 3
 
 # The standard mapping's button numbers.
 A, B, START, DPAD_UP, DPAD_DOWN = 0, 1, 9, 12, 13
@@ -82,14 +84,23 @@ class PadPage:
         if self.browser.name == "chromium":
             self.page.browser.send("Target.closeTarget", {"targetId": self.page.target_id})
 
+    def hold(self):
+        """Holds what was just pressed for HOLD, and until the game has polled it in a few frames (or
+        has ended): a page that stalls on a busy machine may present no frame in HOLD, and a pad's
+        state is only seen where a frame polls it."""
+        presented = self.page.evaluate("Module.framesPresented")
+        time.sleep(HOLD)
+        self.page.wait_for("Module.framesPresented >= %d || !document.getElementById('ended').hidden"
+                           % (presented + FRAMES_HELD), 10)
+
     def press(self, button):
         self.page.evaluate("zephlitPad.button(%d, true)" % button)
-        time.sleep(HOLD)
+        self.hold()
         self.page.evaluate("zephlitPad.button(%d, false)" % button)
 
     def stick(self, value):
         self.page.evaluate("zephlitPad.axis(1, %r)" % value)
-        time.sleep(HOLD)
+        self.hold()
         self.page.evaluate("zephlitPad.axis(1, 0)")
 
     def frame(self):
