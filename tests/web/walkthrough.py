@@ -212,11 +212,13 @@ def check_loading(checks, game, server):
     script = loads.get("index.js", [None] * 5)
     # The page's head fetches it while the page is read, beside the script at the page's end rather
     # than once the script has come and runs (a round trip more); the single GET below says that the
-    # script did not fetch it again. (Compared with the script's arrival, not the page's parsing: a
-    # busy machine may start the head's fetch a millisecond after the page is parsed.)
+    # script did not fetch it again. A busy machine may start the head's fetch a moment after the
+    # page is parsed, or after the script (preloaded) has come, never after both.
+    parsed = game.page.evaluate("performance.getEntriesByType('navigation')[0].domInteractive")
     checks.check("page: index.wasm is fetched while the page is read",
-                 wasm[0] == "fetch" and wasm[3] is not None and script[4] is not None and wasm[3] < script[4],
-                 "index.wasm %r, index.js %r" % (wasm, script))
+                 wasm[0] == "fetch" and wasm[3] is not None
+                 and (wasm[3] <= parsed or (script[4] is not None and wasm[3] < script[4])),
+                 "index.wasm %r, index.js %r, the page read by %r ms" % (wasm, script, parsed))
     checks.equal("page: one GET of index.wasm (the server's log)", server.gets.count("/index.wasm"), 1)
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
     checks.equal("page: index.js and index.wasm come compressed", packed, ["index.js", "index.wasm"])
