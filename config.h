@@ -1,5 +1,9 @@
 #pragma once
 
+// The game runs at a fixed 60 frames a second: the bird's gravity and jumps, the splash's length
+// and the recordings' timing are counted in frames.
+static const int gameFramesPerSecond = 60;
+
 // The screens of the game, in the order a normal run visits them.
 enum class Scene : int
 {

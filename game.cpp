@@ -2,7 +2,7 @@
 
 #include "bird.h"
 #include "config.h"
-#include "window.h"
+#include "edge/window.h"
 
 #include <raylib.h>
 
@@ -45,6 +45,11 @@ void Game::Update()
         if (IsKeyPressed(KEY_UP)) gamestate = Gamestate::game;
         if (gamestate == Gamestate::pause && IsKeyPressed(KEY_ESCAPE)) Manager->gameExit = true;
     }
+}
+
+bool PlayIsPaused()
+{
+    return gamestate == Gamestate::pause && Manager->lastSce == Scene::game;
 }
 
 void Game::Draw()

@@ -20,3 +20,7 @@ private:
     void Update();
     void Draw();
 };
+
+// Whether the play scene shows its pause screen, for what shows the game's state outside its
+// frame; false before play first starts.
+bool PlayIsPaused();

@@ -11,10 +11,10 @@ static const float outlineOpacity = 0.3f;
 
 // NOTE: raylib 6.0's CheckCollisionPointRec leaves out the right and bottom edges; a button
 // counts all four of its edges as inside, as raylib 4.5 did.
-static bool PointOnRectangle(Vector2 point, Rectangle rec)
+bool PointOnButton(Vector2 point, Rectangle rect)
 {
-    return (point.x >= rec.x) && (point.x <= rec.x + rec.width) && (point.y >= rec.y) &&
-           (point.y <= rec.y + rec.height);
+    return (point.x >= rect.x) && (point.x <= rect.x + rect.width) && (point.y >= rect.y) &&
+           (point.y <= rect.y + rect.height);
 }
 
 void GUI::Init(int button_x, int button_y, int button_width, int button_height, std::string button_title)
@@ -30,7 +30,7 @@ void GUI::Init(int button_x, int button_y, int button_width, int button_height, 
 void GUI::Update()
 {
     mousePoint = GetMousePosition();
-    isChecked = PointOnRectangle(mousePoint, rect);
+    isChecked = PointOnButton(mousePoint, rect);
     shown.push_back(rect);
 }
 

@@ -25,7 +25,9 @@ private:
     Rectangle rect;
 };
 
+// Whether `point` is on the button at `rect`: all four of its edges count as inside.
+bool PointOnButton(Vector2 point, Rectangle rect);
+
 // The buttons that have read the pointer since the last call, in the order their owner updated
-// them: the buttons of the screen just drawn. `into` gets them and the list starts afresh. The
-// input edge (gamepad.cpp) moves the pointer between them for devices that have no pointer.
+// them: the buttons of the screen just drawn. `into` gets them and the list starts afresh.
 void TakeShownButtons(std::vector<Rectangle> &into);

@@ -1,6 +1,6 @@
 #include "logo.h"
 
-#include "window.h"
+#include "edge/window.h"
 
 #include <raylib.h>
 

@@ -1,11 +1,11 @@
 #include "config.h"
-#include "data_folder.h"
+#include "edge/window.h"
 #include "game.h"
 #include "logo.h"
 #include "menu.h"
-#include "platform.h"
+#include "platform/data_folder.h"
+#include "platform/platform.h"
 #include "scoreboard.h"
-#include "window.h"
 
 #include <raylib.h>
 
@@ -34,7 +34,7 @@ int main()
         Menu menu;
         ScoreBoard scoreBoard;
 
-        SetTargetFPS(60);
+        SetTargetFPS(gameFramesPerSecond);
         OpenGameWindow(screenWidth, screenHeight, "Zephlit");
 
         // The window's close request is never read: only the menu and the pause screen end the

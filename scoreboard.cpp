@@ -1,8 +1,8 @@
 #include "scoreboard.h"
 
 #include "config.h"
+#include "edge/window.h"
 #include "gui.h"
-#include "window.h"
 
 #include <raylib.h>
 

@@ -5,7 +5,7 @@
 // and after the play scene's resize, play and pause in the next. With ZEPHLIT_BENCH_SCREENSHOTS
 // set, F12 is pressed ten times in the menu and ten times in play, as real keys too.
 
-#include "../config.h"
+#include "config.h"
 #include "drive.h"
 #include "frames.h"
 #include "record_keys.h"

@@ -43,10 +43,6 @@ instruction_rows()
 # The menu and the play scene while Ctrl+F12 records, against the same scenes not recording.
 recording_rows()
 {
-    if [ ! -f capture.cpp ]; then
-        skipped recording "the game has no Ctrl+F12 recorder (capture.cpp)"
-        return
-    fi
     "$bench" recording "$runs" build/bench/bench_game
 }
 
@@ -54,10 +50,6 @@ recording_rows()
 # against the same scenes without.
 screenshot_rows()
 {
-    if [ ! -f capture.cpp ]; then
-        skipped F12 "the game has no F12 screenshots (capture.cpp)"
-        return
-    fi
     "$bench" screenshots "$runs" build/bench/bench_game
 }
 

@@ -1,10 +1,10 @@
 // The capture keys, pressed as real keys through the X server: F12 saves a screenshot,
 // Ctrl+F12 starts and stops a GIF recording. The files are read back with giflib and raylib.
 
-#include "../gif_recorder.h"
-#include "../platform.h"
+#include "capture/gif_recorder.h"
 #include "files.h"
 #include "harness.h"
+#include "platform/platform.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

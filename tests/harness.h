@@ -5,7 +5,7 @@
 // test twice: once drawn but not yet presented (to read its pixels), and once polled (to inject
 // the input that the next frame's Update will see).
 
-#include "../config.h"
+#include "config.h"
 
 #include <raylib.h>
 

@@ -1,7 +1,7 @@
 // The letterbox's geometry without a window: where the frame shows in windows of other sizes and
 // shapes, and which game pixel the pointer is over there, at whole and fractional scales alike.
 
-#include "../letterbox.h"
+#include "desktop/letterbox.h"
 
 #include <gtest/gtest.h>
 

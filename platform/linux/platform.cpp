@@ -4,7 +4,7 @@
 // itself), which is no place for a player's files, so its captures go to the player's pictures
 // folder instead; so do those of any game whose folder the player cannot write to.
 
-#include "../../platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,11 +2,11 @@
 // to the page (built with ASYNCIFY); captures live in emscripten's in-memory file system and reach
 // the player as downloads; there are no threads.
 
-#include "../../platform.h"
+#include "platform/platform.h"
 
-#include "../../capture_files.h"
-#include "../../config.h"
-#include "../../given_input.h"
+#include "capture/capture_files.h"
+#include "config.h"
+#include "edge/given_input.h"
 
 #include <emscripten.h>
 #include <raylib.h>
@@ -196,9 +196,6 @@ EM_JS(void, ReadKeptFrames, (int maxSpare), {
     gl.bindFramebuffer(gl.FRAMEBUFFER, bound);
 });
 // clang-format on
-
-// Screenshots waiting for the browser's encoder, each the whole canvas (4.3 MB at 1200x900).
-static const int maxWaitingScreenshots = 8;
 
 // Takes a copy of the frame's pixels (RGBA, rows from the bottom, as WebGL reads them) and
 // queues its encoding as a PNG into the part file `partPath`, reported as the screenshot at

@@ -2,11 +2,18 @@
 // page shows it scaled (shell.html: fitted to its window or frame, sharp pixels at any
 // devicePixelRatio); emscripten maps the pointer from the page back to canvas pixels.
 
-#include "../../presentation.h"
+#include "edge/presentation.h"
 
-#include "../../window_size.h"
+#include "edge/window_backend.h"
+#include "edge/window_size.h"
 
 #include <raylib.h>
+
+// The page's canvas, the one windowing system there is.
+void InitWindowOnAWindowingSystem(int width, int height, const char *title)
+{
+    InitWindow(width, height, title);
+}
 
 void StartPresentation() {}
 

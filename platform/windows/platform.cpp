@@ -3,7 +3,7 @@
 // by itself when started elsewhere, since it reads Assets/ from there). Where the player cannot
 // write to that folder (Program Files, a read-only share), captures go to their Pictures folder.
 
-#include "../../platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <csignal>

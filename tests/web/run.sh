@@ -29,8 +29,6 @@ bash "$root/scripts/install-packages.sh" web chromium firefox-esr webkit2gtk-dri
 bash "$root/scripts/web.sh" --build-only || fail "the web build failed"
 
 args=("$root/build-web")
-# The capture keys are checked once the capture module is part of the game.
-[ -f "$root/capture.cpp" ] && args+=(--capture)
 # No bytecode caches in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
 

@@ -1,13 +1,13 @@
 """Plays the browser build in a headless browser with real page input (keyboard and mouse events
 as the page receives them from a player) and checks what the page shows, frame by frame.
 
-    /usr/bin/python3 tests/web/walkthrough.py BUNDLE_DIR [--browser chromium|firefox] [--capture]
+    /usr/bin/python3 tests/web/walkthrough.py BUNDLE_DIR [--browser chromium|firefox]
                                               [--screenshot PNG]
 
 BUNDLE_DIR is served on a free loopback port for the run. Chromium is driven through its DevTools
 protocol (cdp.py), Firefox (Debian's firefox-esr, on an Xvfb of its own for its WebGL) through
 its WebDriver BiDi (bidi.py); both offer the same page calls, and every check runs in both.
---capture adds the capture keys (F12, Ctrl+F12) and their downloads. --screenshot saves the
+The capture keys (F12, Ctrl+F12) and their downloads are checked too. --screenshot saves the
 whole page in the menu, with "Game Start" under the pointer. Prints one line per check, each
 starting with the browser's name; the last line is "web BROWSER: N passed, N failed"; the exit
 status is 1 when any check failed."""
@@ -520,7 +520,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bundle")
     parser.add_argument("--browser", choices=("chromium", "firefox", "webkit"), default="chromium")
-    parser.add_argument("--capture", action="store_true")
     parser.add_argument("--screenshot")
     args = parser.parse_args()
 
@@ -555,13 +554,13 @@ def main():
             if is_webkit:
                 checks.note("capture keys and hidden tab not checked: WebKitGTK's WebDriver has neither downloads "
                             "nor a second tab")
-            elif args.capture:
+            else:
                 check_capture(checks, game, downloads, picture)
             if not is_webkit:
                 check_hidden_tab(checks, game)
             if (check_score_board_visit(checks, game) and check_quick_click(checks, game)
                     and check_hover_and_start(checks, game, args.screenshot)):
-                check_play_and_pause(checks, game, downloads if args.capture and not is_webkit else None)
+                check_play_and_pause(checks, game, downloads if not is_webkit else None)
                 check_quick_keys(checks, game)
                 if check_end_and_again(checks, game) and page.wait_for(
                         "document.title === 'Zephlit Main Menu'", timeout=30):

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "edge/not_for_scenes.h"
+
+// The letterbox's geometry, apart from any window: where a frame of the game's size shows in a
+// window of another size, its aspect kept, and which pixel of one lies under a point of the other.
+// The desktop's presentation (desktop/presentation.cpp) draws and maps the pointer by these.
+
+#include <raylib.h>
+
+// The frame shown as large as the window takes it, its aspect kept, centred, on whole pixels.
+Rectangle PictureInWindow(int windowWidth, int windowHeight, int frameWidth, int frameHeight);
+
+// Whether the picture leaves bars of the window beside it (to be cleared to black).
+bool BarsBeside(Rectangle picture, int windowWidth, int windowHeight);
+
+// The game pixel the picture shows at the centre of the window pixel under `windowPoint`: whole
+// pixels; a point in the bars lands outside the frame.
+Vector2 GamePixelUnder(Vector2 windowPoint, Rectangle picture, int frameWidth, int frameHeight);
+
+// The window pixel at the centre of the picture's block for `gamePixel`.
+Vector2 WindowPointOver(Vector2 gamePixel, Rectangle picture, int frameWidth, int frameHeight);

@@ -1,0 +1,330 @@
+// The desktop's presentation, Linux's and Windows' alike: the window is sized from the game's
+// frame, the monitor's content scale (Xft.dpi on X11, the monitor's DPI on Windows, the output's
+// scale on Wayland) and its work area; a frame shown at another size than its own is drawn into a
+// texture of its own size and copied into the window scaled, pixel for pixel.
+//
+// Two units: the window's drawable area (the framebuffer) is in pixels, the window's size and the
+// pointer in the window system's units. They are the same on X11 and Windows; on Wayland the
+// window's size and the pointer are in points and the framebuffer is points x the content scale,
+// and a window has no position its program can ask for or set.
+
+#include "edge/presentation.h"
+
+#include "desktop/letterbox.h"
+#include "edge/window_size.h"
+
+// GLFW's header brings in the system's GL header, and on Windows without <windows.h>, whose
+// Rectangle, CloseWindow and LoadImage would clash with raylib's.
+#include <GLFW/glfw3.h>
+#include <raylib.h>
+#include <rlgl.h>
+
+#include <algorithm>
+#include <cmath>
+
+static const int colourBufferBit = 0x4000; // GL_COLOR_BUFFER_BIT, what the copy into the window takes
+
+struct Area
+{
+    int x, y, width, height;
+};
+
+static GLFWwindow *window = nullptr;
+static GLFWframebuffersizefun raylibFramebufferSized = nullptr;
+static GLFWcursorposfun raylibPointerMoved = nullptr;
+
+static int frameWidth = 0, frameHeight = 0;   // the game's frame, in game pixels
+static int windowWidth = 0, windowHeight = 0; // the window's drawable area, in the window's pixels
+static Rectangle picture{};                   // where the frame shows in the window
+// The frame drawn, while it is shown at another size than its own; no texture (id 0) while the
+// scenes draw straight into the window.
+static RenderTexture2D drawnFrame{};
+static bool drawingIntoFrame = false; // texture mode is on for drawnFrame
+static bool placed = false;           // the window has had its first size and place
+static bool layoutChanged = false;    // the window's size changed from outside
+static bool rescaleAsked = false;     // the monitor's content scale changed
+static bool unitsArePoints = false;   // Wayland: see the top of this file
+
+// Framebuffer pixels per window unit: 1 on X11 and Windows; on Wayland the window's content
+// scale, as GLFW 3.4 makes the framebuffer (GLFW_SCALE_FRAMEBUFFER, on by default).
+static float PixelsPerUnit()
+{
+    if (!unitsArePoints) return 1.0f;
+    float scale = 1.0f, unusedScaleY = 1.0f;
+    glfwGetWindowContentScale(window, &scale, &unusedScaleY);
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+static bool ShownScaled()
+{
+    return windowWidth != frameWidth || windowHeight != frameHeight;
+}
+
+// NOTE: raylib 6.0 takes the window's drawable size for the screen's size, and GetScreenWidth()
+// would report the scaled window's. raylib is told of the game's frame instead, whatever the
+// window's size: its screen size, viewport and projection stay the frame's.
+static void FramebufferSized(GLFWwindow *sized, int width, int height)
+{
+    if (width == 0 || height == 0) return; // minimised: nothing to show, raylib ignores it too
+    if (frameWidth == 0)
+    {
+        frameWidth = width;
+        frameHeight = height;
+    }
+    if (width != windowWidth || height != windowHeight) layoutChanged = true;
+    windowWidth = width;
+    windowHeight = height;
+    raylibFramebufferSized(sized, frameWidth, frameHeight);
+}
+
+// The pointer reaches raylib, and so the scenes, in game pixels, from window units.
+static void PointerMoved(GLFWwindow *moved, double x, double y)
+{
+    Vector2 pixel = GamePixelAt(Vector2{ (float)x, (float)y });
+    raylibPointerMoved(moved, pixel.x, pixel.y);
+}
+
+// A move to a monitor of another scale (Windows' WM_DPICHANGED); acted on between frames.
+static void ContentScaleChanged(GLFWwindow *, float, float)
+{
+    rescaleAsked = true;
+}
+
+void StartPresentation()
+{
+    window = glfwGetCurrentContext();
+    if (window == nullptr) return;
+    unitsArePoints = glfwGetPlatform() == GLFW_PLATFORM_WAYLAND;
+    glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
+    raylibFramebufferSized = glfwSetFramebufferSizeCallback(window, FramebufferSized);
+    raylibPointerMoved = glfwSetCursorPosCallback(window, PointerMoved);
+    glfwSetWindowContentScaleCallback(window, ContentScaleChanged);
+}
+
+// The monitor under the window's centre.
+static GLFWmonitor *MonitorUnderWindow()
+{
+    int x = 0, y = 0;
+    glfwGetWindowPos(window, &x, &y);
+    int centreX = x + windowWidth / 2, centreY = y + windowHeight / 2;
+    int count = 0;
+    GLFWmonitor **monitors = glfwGetMonitors(&count);
+    GLFWmonitor *under = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; i++)
+    {
+        int monitorX = 0, monitorY = 0;
+        glfwGetMonitorPos(monitors[i], &monitorX, &monitorY);
+        const GLFWvidmode *mode = glfwGetVideoMode(monitors[i]);
+        if (mode != nullptr && centreX >= monitorX && centreX < monitorX + mode->width &&
+            centreY >= monitorY && centreY < monitorY + mode->height)
+            under = monitors[i];
+    }
+    return under;
+}
+
+// The work area (the screen less its panels) of the monitor under the window's centre, in
+// window units. On Wayland, where no window knows its place, the first monitor's.
+static Area WorkArea()
+{
+    GLFWmonitor *under = unitsArePoints ? glfwGetPrimaryMonitor() : MonitorUnderWindow();
+    Area area{ 0, 0, 0, 0 };
+    if (under == nullptr) return area;
+    glfwGetMonitorWorkarea(under, &area.x, &area.y, &area.width, &area.height);
+    if (unitsArePoints)
+    {
+        // NOTE: GLFW 3.4's work area on Wayland is the output's mode, in device pixels and
+        // knowing no panels; the window's size is in points.
+        float scaleX = 1.0f, scaleY = 1.0f;
+        glfwGetMonitorContentScale(under, &scaleX, &scaleY);
+        if (scaleX > 0.0f && scaleY > 0.0f)
+            area = Area{ 0, 0, (int)(area.width / scaleX), (int)(area.height / scaleY) };
+    }
+    return area;
+}
+
+// In window units; x and y mean nothing where windows have no position (Wayland).
+struct Placement
+{
+    int x, y, width, height;
+};
+
+// The window's size for the frame at the monitor's content scale, capped to the room the work
+// area leaves inside the window's frame, and its place, moved just enough to lie in that room.
+static Placement FittedPlacement()
+{
+    float scale = 1.0f, unusedScaleY = 1.0f;
+    glfwGetWindowContentScale(window, &scale, &unusedScaleY);
+    if (!(scale > 0.0f)) scale = 1.0f;
+    // Window units per game pixel: on Wayland the framebuffer's own scale makes up the rest.
+    float pixelsPerUnit = PixelsPerUnit();
+    scale /= pixelsPerUnit;
+    int unitsWidth = (int)std::lround(windowWidth / pixelsPerUnit);
+    int unitsHeight = (int)std::lround(windowHeight / pixelsPerUnit);
+
+    Area work = WorkArea();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    glfwGetWindowFrameSize(window, &left, &top, &right, &bottom);
+    int roomWidth = work.width - left - right, roomHeight = work.height - top - bottom;
+    bool knownRoom = roomWidth > 0 && roomHeight > 0;
+    if (knownRoom)
+        scale = std::min({ scale, (float)roomWidth / frameWidth, (float)roomHeight / frameHeight });
+
+    Placement place{ 0, 0, std::max(1, (int)std::lround(frameWidth * scale)),
+                     std::max(1, (int)std::lround(frameHeight * scale)) };
+    if (!unitsArePoints) glfwGetWindowPos(window, &place.x, &place.y);
+    if (!knownRoom) return place;
+    place.width = std::min(place.width, roomWidth);
+    place.height = std::min(place.height, roomHeight);
+    if (unitsArePoints) return place;
+    // Centred when first shown at another size than raylib made it, as raylib centres it.
+    if (!placed && (place.width != unitsWidth || place.height != unitsHeight))
+    {
+        place.x = work.x + left + (roomWidth - place.width) / 2;
+        place.y = work.y + top + (roomHeight - place.height) / 2;
+    }
+    place.x = std::max(work.x + left, std::min(place.x, work.x + work.width - right - place.width));
+    place.y = std::max(work.y + top, std::min(place.y, work.y + work.height - bottom - place.height));
+    return place;
+}
+
+// NOTE: a Wayland client cannot move its window, and a compositor keeps a floating window's
+// top-left corner as it grows (sway does), which can take the grown window past the output's
+// edge. Hidden and shown again, the window is placed anew by the compositor, as when it opened.
+static void AskToBePlacedAgain()
+{
+    glfwHideWindow(window);
+    glfwShowWindow(window);
+}
+
+static void PlaceWindow(const Placement &place)
+{
+    placed = true;
+    float pixelsPerUnit = PixelsPerUnit();
+    int width = (int)std::lround(place.width * pixelsPerUnit);
+    int height = (int)std::lround(place.height * pixelsPerUnit);
+    if (width != windowWidth || height != windowHeight)
+    {
+        glfwSetWindowSize(window, place.width, place.height);
+        // Drawn for the new size from the next frame on, as the system applies it; its size
+        // event comes a frame later and says the same, or what the system made of it.
+        windowWidth = width;
+        windowHeight = height;
+    }
+    if (unitsArePoints) return;
+    int x = 0, y = 0;
+    glfwGetWindowPos(window, &x, &y);
+    if (place.x != x || place.y != y) glfwSetWindowPos(window, place.x, place.y);
+}
+
+// The frame shown as large as the window takes it, its aspect kept, centred; a texture of the
+// frame's size to draw into while that is not the frame's own size.
+static void LayOutPicture()
+{
+    layoutChanged = false;
+    picture = PictureInWindow(windowWidth, windowHeight, frameWidth, frameHeight);
+
+    bool textureFits = drawnFrame.id != 0 && drawnFrame.texture.width == frameWidth &&
+                       drawnFrame.texture.height == frameHeight;
+    if (ShownScaled() && textureFits) return;
+    if (drawnFrame.id != 0) UnloadRenderTexture(drawnFrame);
+    drawnFrame = RenderTexture2D{};
+    if (!ShownScaled()) return;
+    drawnFrame = LoadRenderTexture(frameWidth, frameHeight);
+    SetTextureFilter(drawnFrame.texture, TEXTURE_FILTER_POINT);
+}
+
+static void StopDrawingIntoFrame()
+{
+    if (!drawingIntoFrame) return;
+    EndTextureMode();
+    drawingIntoFrame = false;
+}
+
+void PresentFramesOfSize(int width, int height)
+{
+    StopDrawingIntoFrame();
+    frameWidth = width;
+    frameHeight = height;
+    bool firstPlace = !placed;
+    int shownWidth = windowWidth, shownHeight = windowHeight;
+    Placement place = FittedPlacement();
+    if (place.width == width && place.height == height && PixelsPerUnit() == 1.0f)
+    {
+        // At the frame's own size raylib sizes the window itself, as it always has.
+        SetWindowSizeNow(width, height);
+        windowWidth = width;
+        windowHeight = height;
+    }
+    else
+    {
+        // Size queries, the viewport and the projection follow the frame at once; see
+        // FramebufferSized.
+        raylibFramebufferSized(window, width, height);
+    }
+    PlaceWindow(place);
+    if (unitsArePoints && !firstPlace && (windowWidth > shownWidth || windowHeight > shownHeight))
+        AskToBePlacedAgain();
+    LayOutPicture();
+    BeginNextFrame();
+}
+
+void ShowDrawnFrame()
+{
+    if (!drawingIntoFrame) return;
+    StopDrawingIntoFrame();
+    if (BarsBeside(picture, windowWidth, windowHeight)) ClearBackground(BLACK);
+    // A copy, not a textured quad: the frame's alpha (below 1 where the outlines blend) reaches
+    // the window as drawn, as when the scenes draw straight into it, with nothing blended.
+    rlBindFramebuffer(RL_READ_FRAMEBUFFER, drawnFrame.id);
+    rlBindFramebuffer(RL_DRAW_FRAMEBUFFER, 0);
+    int left = (int)picture.x, bottom = windowHeight - (int)(picture.y + picture.height);
+    rlBlitFramebuffer(0, 0, frameWidth, frameHeight, left, bottom, left + (int)picture.width,
+                      bottom + (int)picture.height, colourBufferBit);
+    rlDisableFramebuffer();
+}
+
+void BeginNextFrame()
+{
+    if (rescaleAsked)
+    {
+        rescaleAsked = false;
+        StopDrawingIntoFrame();
+        PlaceWindow(FittedPlacement());
+        layoutChanged = true;
+    }
+    if (layoutChanged)
+    {
+        StopDrawingIntoFrame();
+        LayOutPicture();
+    }
+    if (drawnFrame.id == 0 || drawingIntoFrame) return;
+    BeginTextureMode(drawnFrame);
+    drawingIntoFrame = true;
+}
+
+void EndPresentation()
+{
+    StopDrawingIntoFrame();
+    if (drawnFrame.id != 0) UnloadRenderTexture(drawnFrame);
+    drawnFrame = RenderTexture2D{};
+}
+
+Vector2 GamePixelAt(Vector2 windowPoint)
+{
+    float pixelsPerUnit = PixelsPerUnit();
+    Vector2 point{ windowPoint.x * pixelsPerUnit, windowPoint.y * pixelsPerUnit };
+    // Whole pixels: a Wayland pointer is at fractions of a point.
+    if (!ShownScaled() || picture.width <= 0 || picture.height <= 0)
+        return Vector2{ std::floor(point.x), std::floor(point.y) };
+    return GamePixelUnder(point, picture, frameWidth, frameHeight);
+}
+
+Vector2 WindowPointAt(Vector2 gamePixel)
+{
+    float pixelsPerUnit = PixelsPerUnit();
+    if (!ShownScaled() || frameWidth <= 0 || frameHeight <= 0)
+        return Vector2{ gamePixel.x / pixelsPerUnit, gamePixel.y / pixelsPerUnit };
+    // The window pixel at the game pixel's centre, in window units.
+    Vector2 pixel = WindowPointOver(gamePixel, picture, frameWidth, frameHeight);
+    return Vector2{ pixel.x / pixelsPerUnit, pixel.y / pixelsPerUnit };
+}

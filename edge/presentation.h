@@ -1,0 +1,44 @@
+#pragma once
+
+#include "edge/not_for_scenes.h"
+
+// The scenes draw every frame at the game's own size (800x450, 1200x900), and GetScreenWidth()
+// and GetScreenHeight() report that size. The window shows that frame scaled by the monitor's
+// content scale, its aspect kept, as large as the work area (the screen less its panels) takes
+// it; game pixels stay square and sharp (nearest neighbour). Where the scale is 1 and the frame
+// fits, the scenes draw straight into the window, as they always have.
+//
+// The desktop's version (desktop/presentation.cpp) does the scaling; the browser's page scales
+// the canvas itself (platform/web/presentation.cpp).
+
+#include <raylib.h>
+
+// Takes over the window's size and pointer events from raylib. Called once the window exists.
+void StartPresentation();
+
+// Frames of width x height game pixels from now on: sizes the window for them and places it,
+// keeping its top-left corner where it can (centred the first time), moving it just enough to
+// stay in the work area; on Wayland, where the compositor places windows, a window that grows is
+// hidden and shown again to be placed anew. Size queries report width x height as soon as this
+// returns.
+void PresentFramesOfSize(int width, int height);
+
+// The scene's frame is drawn (and the capture keys have read it): shows it in the window. Called
+// right before EndDrawing.
+void ShowDrawnFrame();
+
+// After EndDrawing: the next frame is drawn where it is shown from.
+void BeginNextFrame();
+
+// Releases what the presentation holds. Called before the window closes.
+void EndPresentation();
+
+// The game pixel under a point of the window (in the window's units, as the system reports the
+// pointer: pixels on X11 and Windows, points on Wayland): whole pixels, so that a button's edge
+// pixels act at every scale as at 1:1. A point in the bars beside the picture lands outside the
+// game's frame.
+Vector2 GamePixelAt(Vector2 windowPoint);
+
+// The window point (in the window's units) at the centre of a game pixel, for moving the
+// system's pointer onto it (raylib's SetMousePosition would take a game pixel for a window point).
+Vector2 WindowPointAt(Vector2 gamePixel);

@@ -1,0 +1,1 @@
+set(ZEPHLIT_PLATFORM_SOURCES platform/windows/platform.cpp)

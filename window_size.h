@@ -1,4 +1,0 @@
-#pragma once
-
-// raylib's SetWindowSize, made to take effect at once for drawing as well as for size queries.
-void SetWindowSizeNow(int width, int height);
