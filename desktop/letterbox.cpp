@@ -29,3 +29,27 @@ Vector2 WindowPointOver(Vector2 gamePixel, Rectangle picture, int frameWidth, in
     return Vector2{ std::floor(picture.x + (gamePixel.x + 0.5f) * picture.width / frameWidth),
                     std::floor(picture.y + (gamePixel.y + 0.5f) * picture.height / frameHeight) };
 }
+
+// The scenes draw straight into a window of the frame's own size.
+static bool ShownAtOwnSize(const ShownFrame &shown)
+{
+    return (shown.windowWidth == shown.frameWidth && shown.windowHeight == shown.frameHeight) ||
+           shown.frameWidth <= 0 || shown.frameHeight <= 0 || shown.picture.width <= 0 ||
+           shown.picture.height <= 0;
+}
+
+Vector2 GamePixelAtPoint(const ShownFrame &shown, Vector2 windowPoint)
+{
+    Vector2 point{ windowPoint.x * shown.pixelsPerUnit, windowPoint.y * shown.pixelsPerUnit };
+    // Whole pixels: a Wayland pointer is at fractions of a point.
+    if (ShownAtOwnSize(shown)) return Vector2{ std::floor(point.x), std::floor(point.y) };
+    return GamePixelUnder(point, shown.picture, shown.frameWidth, shown.frameHeight);
+}
+
+Vector2 WindowPointAtPixel(const ShownFrame &shown, Vector2 gamePixel)
+{
+    Vector2 pixel = ShownAtOwnSize(shown)
+                        ? gamePixel
+                        : WindowPointOver(gamePixel, shown.picture, shown.frameWidth, shown.frameHeight);
+    return Vector2{ pixel.x / shown.pixelsPerUnit, pixel.y / shown.pixelsPerUnit };
+}

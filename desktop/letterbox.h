@@ -20,3 +20,21 @@ Vector2 GamePixelUnder(Vector2 windowPoint, Rectangle picture, int frameWidth, i
 
 // The window pixel at the centre of the picture's block for `gamePixel`.
 Vector2 WindowPointOver(Vector2 gamePixel, Rectangle picture, int frameWidth, int frameHeight);
+
+// A frame as the window shows it: the frame in game pixels, the window's drawable area in its
+// pixels, where the picture is in it, and the drawable area's pixels per window unit (1 on X11
+// and Windows, the content scale on Wayland, where the window and the pointer are in points).
+struct ShownFrame
+{
+    int frameWidth, frameHeight;
+    int windowWidth, windowHeight;
+    Rectangle picture;
+    float pixelsPerUnit;
+};
+
+// The game pixel under a point of the window, in window units: whole pixels, so that a button's
+// edge pixels act at every scale as at 1:1, and outside the frame in the bars beside the picture.
+Vector2 GamePixelAtPoint(const ShownFrame &shown, Vector2 windowPoint);
+
+// The point of the window, in window units, that GamePixelAtPoint maps to `gamePixel`.
+Vector2 WindowPointAtPixel(const ShownFrame &shown, Vector2 gamePixel);

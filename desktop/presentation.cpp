@@ -11,6 +11,7 @@
 #include "edge/presentation.h"
 
 #include "desktop/letterbox.h"
+#include "desktop/window_fit.h"
 #include "edge/window_size.h"
 
 // GLFW's header brings in the system's GL header, and on Windows without <windows.h>, whose
@@ -19,15 +20,9 @@
 #include <raylib.h>
 #include <rlgl.h>
 
-#include <algorithm>
 #include <cmath>
 
 static const int colourBufferBit = 0x4000; // GL_COLOR_BUFFER_BIT, what the copy into the window takes
-
-struct Area
-{
-    int x, y, width, height;
-};
 
 static GLFWwindow *window = nullptr;
 static GLFWframebuffersizefun raylibFramebufferSized = nullptr;
@@ -124,67 +119,39 @@ static GLFWmonitor *MonitorUnderWindow()
 
 // The work area (the screen less its panels) of the monitor under the window's centre, in
 // window units. On Wayland, where no window knows its place, the first monitor's.
-static Area WorkArea()
+static WindowBox WorkArea()
 {
     GLFWmonitor *under = unitsArePoints ? glfwGetPrimaryMonitor() : MonitorUnderWindow();
-    Area area{ 0, 0, 0, 0 };
+    WindowBox area{ 0, 0, 0, 0 };
     if (under == nullptr) return area;
     glfwGetMonitorWorkarea(under, &area.x, &area.y, &area.width, &area.height);
-    if (unitsArePoints)
-    {
-        // NOTE: GLFW 3.4's work area on Wayland is the output's mode, in device pixels and
-        // knowing no panels; the window's size is in points.
-        float scaleX = 1.0f, scaleY = 1.0f;
-        glfwGetMonitorContentScale(under, &scaleX, &scaleY);
-        if (scaleX > 0.0f && scaleY > 0.0f)
-            area = Area{ 0, 0, (int)(area.width / scaleX), (int)(area.height / scaleY) };
-    }
-    return area;
+    if (!unitsArePoints) return area;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    glfwGetMonitorContentScale(under, &scaleX, &scaleY);
+    return WorkAreaInPoints(area, scaleX, scaleY);
 }
 
-// In window units; x and y mean nothing where windows have no position (Wayland).
-struct Placement
-{
-    int x, y, width, height;
-};
-
-// The window's size for the frame at the monitor's content scale, capped to the room the work
-// area leaves inside the window's frame, and its place, moved just enough to lie in that room.
-static Placement FittedPlacement()
+// The window's size and place for the frame (window_fit.h), from what GLFW reports now.
+static WindowBox FittedPlacement()
 {
     float scale = 1.0f, unusedScaleY = 1.0f;
     glfwGetWindowContentScale(window, &scale, &unusedScaleY);
     if (!(scale > 0.0f)) scale = 1.0f;
     // Window units per game pixel: on Wayland the framebuffer's own scale makes up the rest.
     float pixelsPerUnit = PixelsPerUnit();
-    scale /= pixelsPerUnit;
-    int unitsWidth = (int)std::lround(windowWidth / pixelsPerUnit);
-    int unitsHeight = (int)std::lround(windowHeight / pixelsPerUnit);
 
-    Area work = WorkArea();
-    int left = 0, top = 0, right = 0, bottom = 0;
-    glfwGetWindowFrameSize(window, &left, &top, &right, &bottom);
-    int roomWidth = work.width - left - right, roomHeight = work.height - top - bottom;
-    bool knownRoom = roomWidth > 0 && roomHeight > 0;
-    if (knownRoom)
-        scale = std::min({ scale, (float)roomWidth / frameWidth, (float)roomHeight / frameHeight });
-
-    Placement place{ 0, 0, std::max(1, (int)std::lround(frameWidth * scale)),
-                     std::max(1, (int)std::lround(frameHeight * scale)) };
-    if (!unitsArePoints) glfwGetWindowPos(window, &place.x, &place.y);
-    if (!knownRoom) return place;
-    place.width = std::min(place.width, roomWidth);
-    place.height = std::min(place.height, roomHeight);
-    if (unitsArePoints) return place;
-    // Centred when first shown at another size than raylib made it, as raylib centres it.
-    if (!placed && (place.width != unitsWidth || place.height != unitsHeight))
-    {
-        place.x = work.x + left + (roomWidth - place.width) / 2;
-        place.y = work.y + top + (roomHeight - place.height) / 2;
-    }
-    place.x = std::max(work.x + left, std::min(place.x, work.x + work.width - right - place.width));
-    place.y = std::max(work.y + top, std::min(place.y, work.y + work.height - bottom - place.height));
-    return place;
+    FitInputs in{};
+    in.frameWidth = frameWidth;
+    in.frameHeight = frameHeight;
+    in.unitsPerPixel = scale / pixelsPerUnit;
+    in.work = WorkArea();
+    glfwGetWindowFrameSize(window, &in.left, &in.top, &in.right, &in.bottom);
+    in.window.width = (int)std::lround(windowWidth / pixelsPerUnit);
+    in.window.height = (int)std::lround(windowHeight / pixelsPerUnit);
+    in.positioned = !unitsArePoints;
+    if (in.positioned) glfwGetWindowPos(window, &in.window.x, &in.window.y);
+    in.firstPlace = !placed;
+    return FitWindow(in);
 }
 
 // NOTE: a Wayland client cannot move its window, and a compositor keeps a floating window's
@@ -196,7 +163,7 @@ static void AskToBePlacedAgain()
     glfwShowWindow(window);
 }
 
-static void PlaceWindow(const Placement &place)
+static void PlaceWindow(const WindowBox &place)
 {
     placed = true;
     float pixelsPerUnit = PixelsPerUnit();
@@ -247,7 +214,7 @@ void PresentFramesOfSize(int width, int height)
     frameHeight = height;
     bool firstPlace = !placed;
     int shownWidth = windowWidth, shownHeight = windowHeight;
-    Placement place = FittedPlacement();
+    WindowBox place = FittedPlacement();
     if (place.width == width && place.height == height && PixelsPerUnit() == 1.0f)
     {
         // At the frame's own size raylib sizes the window itself, as it always has.
@@ -309,22 +276,17 @@ void EndPresentation()
     drawnFrame = RenderTexture2D{};
 }
 
+static ShownFrame Shown()
+{
+    return ShownFrame{ frameWidth, frameHeight, windowWidth, windowHeight, picture, PixelsPerUnit() };
+}
+
 Vector2 GamePixelAt(Vector2 windowPoint)
 {
-    float pixelsPerUnit = PixelsPerUnit();
-    Vector2 point{ windowPoint.x * pixelsPerUnit, windowPoint.y * pixelsPerUnit };
-    // Whole pixels: a Wayland pointer is at fractions of a point.
-    if (!ShownScaled() || picture.width <= 0 || picture.height <= 0)
-        return Vector2{ std::floor(point.x), std::floor(point.y) };
-    return GamePixelUnder(point, picture, frameWidth, frameHeight);
+    return GamePixelAtPoint(Shown(), windowPoint);
 }
 
 Vector2 WindowPointAt(Vector2 gamePixel)
 {
-    float pixelsPerUnit = PixelsPerUnit();
-    if (!ShownScaled() || frameWidth <= 0 || frameHeight <= 0)
-        return Vector2{ gamePixel.x / pixelsPerUnit, gamePixel.y / pixelsPerUnit };
-    // The window pixel at the game pixel's centre, in window units.
-    Vector2 pixel = WindowPointOver(gamePixel, picture, frameWidth, frameHeight);
-    return Vector2{ pixel.x / pixelsPerUnit, pixel.y / pixelsPerUnit };
+    return WindowPointAtPixel(Shown(), gamePixel);
 }

@@ -1,10 +1,12 @@
-// The Linux desktop. Frames need no hand-back and the encoders have threads. Captures go to the
+// The Linux desktop (with what it shares with Windows in desktop/). Captures go to the
 // working directory, except for the installed game: it runs in its data folder,
 // <prefix>/share/zephlit (its desktop entry starts it there, and started elsewhere it goes there
 // itself), which is no place for a player's files, so its captures go to the player's pictures
 // folder instead; so do those of any game whose folder the player cannot write to.
 
 #include "platform/platform.h"
+
+#include "desktop/end_requests.h"
 
 #include <cerrno>
 #include <climits>
@@ -121,22 +123,6 @@ int RenameWithoutReplacing(const std::string &from, const std::string &to)
     return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-void CaptureSaved(const std::string &) {}
-
-void FramePresented() {}
-
-bool EncoderHasThread()
-{
-    return true;
-}
-
-static volatile sig_atomic_t endSignal = 0;
-
-static void NoteEndRequest(int signal)
-{
-    endSignal = signal;
-}
-
 void WatchForEndRequests(void (*)())
 {
     struct sigaction action = {};
@@ -151,17 +137,5 @@ void WatchForEndRequests(void (*)())
         struct sigaction before = {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
-    }
-}
-
-const char *EndRequested()
-{
-    switch (endSignal)
-    {
-    case 0: return nullptr;
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
     }
 }

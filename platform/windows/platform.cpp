@@ -1,9 +1,11 @@
-// Windows. Captures go to the working directory: the game is not installed but played from the
-// folder the player unpacked, and zephlit.exe runs in its own folder (started from Explorer, or
-// by itself when started elsewhere, since it reads Assets/ from there). Where the player cannot
-// write to that folder (Program Files, a read-only share), captures go to their Pictures folder.
+// Windows (with what it shares with Linux in desktop/). Captures go to the working directory: the game is not
+// installed but played from the folder the player unpacked, and zephlit.exe runs in its own folder (started
+// from Explorer, or by itself when started elsewhere, since it reads Assets/ from there). Where the player
+// cannot write to that folder (Program Files, a read-only share), captures go to their Pictures folder.
 
 #include "platform/platform.h"
+
+#include "desktop/end_requests.h"
 
 #include <cerrno>
 #include <csignal>
@@ -92,28 +94,6 @@ int RenameWithoutReplacing(const std::string &from, const std::string &to)
     }
 }
 
-// The file on disk is all the player needs; there is nothing to hand over.
-void CaptureSaved(const std::string &) {}
-
-// Windows presents the frame and delivers input without the game handing control back.
-void FramePresented() {}
-
-// The posix flavour of MinGW-w64 gives std::thread through winpthread, linked statically.
-bool EncoderHasThread()
-{
-    return true;
-}
-
-static volatile sig_atomic_t endSignal = 0;
-
-static void NoteEndRequest(int signal)
-{
-    endSignal = signal;
-}
-
-// Told apart from the signals' numbers.
-static const int sessionEnding = -1;
-
 static WNDPROC glfwWindowProc = nullptr;
 static void (*finishBeforeTheEnd)() = nullptr;
 
@@ -125,7 +105,7 @@ static LRESULT CALLBACK SessionEndProc(HWND window, UINT message, WPARAM wParam,
 {
     if (message == WM_ENDSESSION && wParam)
     {
-        endSignal = sessionEnding;
+        NoteEndRequest(sessionEnding);
         if (finishBeforeTheEnd != nullptr) finishBeforeTheEnd();
         return 0;
     }
@@ -142,8 +122,8 @@ static BOOL WINAPI NoteConsoleEvent(DWORD event)
 {
     switch (event)
     {
-    case CTRL_C_EVENT: endSignal = SIGINT; return TRUE;
-    case CTRL_BREAK_EVENT: endSignal = SIGBREAK; return TRUE;
+    case CTRL_C_EVENT: NoteEndRequest(SIGINT); return TRUE;
+    case CTRL_BREAK_EVENT: NoteEndRequest(SIGBREAK); return TRUE;
     default: return FALSE;
     }
 }
@@ -163,17 +143,4 @@ void WatchForEndRequests(void (*finishNow)())
     if (handle == nullptr) return;
     finishBeforeTheEnd = finishNow;
     glfwWindowProc = (WNDPROC)SetWindowLongPtrW(handle, GWLP_WNDPROC, (LONG_PTR)SessionEndProc);
-}
-
-const char *EndRequested()
-{
-    switch (endSignal)
-    {
-    case 0: return nullptr;
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGBREAK: return "SIGBREAK";
-    case sessionEnding: return "WM_ENDSESSION";
-    default: return "a signal";
-    }
 }

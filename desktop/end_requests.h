@@ -1,0 +1,12 @@
+#pragma once
+
+#include "edge/not_for_scenes.h"
+
+// A request to end the game, noted where it arrives (a signal handler, a console event's thread,
+// the window's message) and read by the loop through EndRequested (platform/platform.h).
+
+// Windows' session ending (WM_ENDSESSION), told apart from the signals' numbers.
+static const int sessionEnding = -1;
+
+// Notes `signal` (or sessionEnding) as the request that has come. Safe in a signal handler.
+void NoteEndRequest(int signal);
