@@ -23,13 +23,20 @@ mergeInto(LibraryManager.library, {
     // in the page's milliseconds; the waits begun so far.
     $zephlitClock: { due: undefined, turnTime: undefined, waits: 0 },
 
+    // Adds one to the counter on Module of that name, and returns it.
+    $zephlitCount: function (name) {
+        return Module[name] = (Module[name] || 0) + 1;
+    },
+
     // Counts the presented frames and tells the page of each, while the canvas still holds it (the
     // tests and the benchmark watch the game frame by frame through this event): every game frame,
     // also one the browser draws over before it shows the turn's last (framesShown counts the
     // animation frames the game was shown in).
+    zephlitCountPresentedFrame__deps: ["$zephlitCount"],
     zephlitCountPresentedFrame: function () {
-        const presented = Module["{{{ zephlitPage.counters.framesPresented }}}"] = (Module["{{{ zephlitPage.counters.framesPresented }}}"] || 0) + 1;
-        Module["canvas"].dispatchEvent(new CustomEvent("{{{ zephlitPage.events.framePresented }}}", { detail: presented }));
+        const presented = zephlitCount("{{{ zephlitPage.counters.framesPresented }}}");
+        const event = "{{{ zephlitPage.events.framePresented }}}";
+        Module["canvas"].dispatchEvent(new CustomEvent(event, { detail: presented }));
     },
 
     // Whether another game frame is due by the time of the animation frame this turn runs for: it
@@ -38,14 +45,15 @@ mergeInto(LibraryManager.library, {
     zephlitFrameDueInThisTurn: function (frameMs) {
         const earlyMs = 3;
         const clock = zephlitClock;
-        if (clock.due === undefined || clock.turnTime === undefined || clock.due > clock.turnTime + earlyMs) return 0;
+        if (clock.due === undefined || clock.turnTime === undefined) return 0;
+        if (clock.due > clock.turnTime + earlyMs) return 0;
         clock.due += frameMs;
         return 1;
     },
 
     // Waits for the browser to show the frame just drawn, and for the next frame to be due. The
     // game's code is suspended meanwhile (an asynchronous import: ASYNCIFY_IMPORTS, web.cmake).
-    zephlitWaitForNextFrame__deps: ["$zephlitClock", "$Asyncify"],
+    zephlitWaitForNextFrame__deps: ["$zephlitClock", "$zephlitCount", "$Asyncify"],
     zephlitWaitForNextFrame: function (frameMs, lateFrames) {
         return Asyncify.handleAsync(() => new Promise(resolve => {
             const earlyMs = 3;
@@ -56,7 +64,8 @@ mergeInto(LibraryManager.library, {
                 // page to be shown again instead, as it does in other browsers.
                 if (document.hidden)
                 {
-                    document.addEventListener("visibilitychange", () => requestAnimationFrame(onAnimationFrame), { once: true });
+                    const onShown = () => requestAnimationFrame(onAnimationFrame);
+                    document.addEventListener("visibilitychange", onShown, { once: true });
                     return;
                 }
                 const due = clock.due;
@@ -67,13 +76,14 @@ mergeInto(LibraryManager.library, {
                 }
                 const afresh = due === undefined || now > due + lateFrames * frameMs;
                 // The tests tell a stall the schedule started afresh after from a game slowed down.
-                if (afresh && due !== undefined) Module["{{{ zephlitPage.counters.scheduleRestarts }}}"] = (Module["{{{ zephlitPage.counters.scheduleRestarts }}}"] || 0) + 1;
+                if (afresh && due !== undefined) zephlitCount("{{{ zephlitPage.counters.scheduleRestarts }}}");
                 clock.due = afresh ? now + frameMs : due + frameMs;
                 clock.turnTime = now;
-                Module["{{{ zephlitPage.counters.framesShown }}}"] = (Module["{{{ zephlitPage.counters.framesShown }}}"] || 0) + 1;
+                zephlitCount("{{{ zephlitPage.counters.framesShown }}}");
                 resolve();
                 setTimeout(() => {
-                    if (clock.waits === wait) Module["canvas"].dispatchEvent(new CustomEvent("{{{ zephlitPage.events.gameEnded }}}"));
+                    const ended = "{{{ zephlitPage.events.gameEnded }}}";
+                    if (clock.waits === wait) Module["canvas"].dispatchEvent(new CustomEvent(ended));
                 }, 0);
             };
             requestAnimationFrame(onAnimationFrame);

@@ -4,7 +4,7 @@
 // they take each name from it as they are built. The tests and the benchmark read it too
 // (tests/web/page_contract.py), and a browser check holds the page to it.
 //
-// Written as JSON with whole-line comments, which is what the tests read.
+// The names are written as JSON with whole-line comments, which is what the tests read.
 globalThis.zephlitPage = {
     // Sent on the canvas by the game.
     "events": {
@@ -48,3 +48,13 @@ globalThis.zephlitPage = {
         "quit": 2
     }
 };
+
+// A name the contract lacks fails the build, rather than reaching the code as "undefined".
+globalThis.zephlitPage = (function strict(names) {
+    return new Proxy(names, {
+        get: (target, role) => {
+            if (!(role in target)) throw new Error("the page–game contract has no " + String(role));
+            return typeof target[role] === "object" ? strict(target[role]) : target[role];
+        },
+    });
+})(globalThis.zephlitPage);

@@ -24,6 +24,8 @@ mergeInto(LibraryManager.library, {
     // playing, "Quit" on the pause screen.
     zephlitShowPlayControl: function (playing, paused) {
         const show = Module["{{{ zephlitPage.playControl.name }}}"];
-        if (show) show(!playing ? {{{ zephlitPage.playControl.none }}} : paused ? {{{ zephlitPage.playControl.quit }}} : {{{ zephlitPage.playControl.pause }}});
+        const none = {{{ zephlitPage.playControl.none }}}, pause = {{{ zephlitPage.playControl.pause }}};
+        const quit = {{{ zephlitPage.playControl.quit }}};
+        if (show) show(!playing ? none : paused ? quit : pause);
     },
 });

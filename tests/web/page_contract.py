@@ -9,11 +9,12 @@ PATH = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.absp
 
 
 def read(path=PATH):
-    """The contract as a dict: the file is JSON with whole-line comments, assigned to a name."""
+    """The contract as a dict: the file's names are JSON with whole-line comments, assigned to
+    globalThis.zephlitPage."""
     with open(path, encoding="utf-8") as f:
-        lines = [line for line in f if not line.lstrip().startswith("//")]
-    text = "".join(lines)
-    return json.loads(text[text.index("{"):text.rindex("}") + 1])
+        text = "".join(line for line in f if not line.lstrip().startswith("//"))
+    start = text.index("{", text.index("globalThis.zephlitPage = "))
+    return json.JSONDecoder().raw_decode(text, start)[0]
 
 
 PAGE = read()
