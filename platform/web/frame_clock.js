@@ -2,7 +2,7 @@
 //
 // The game's frames are due on a 60-per-second schedule, whatever the browser's animation frame
 // rate. Displays faster than 60 Hz call back more often than the game runs: frames are let
-// through when due (a frame may come a little early, up to `earlyMs`, as animation frames
+// through when due (a frame may come a little early, up to zephlitEarlyMs, as animation frames
 // jitter), so the bird falls at the same speed on every display. Where animation frames come
 // less often (a 30 Hz low-power mode, a slow GPU, a frame from another site before the player has
 // touched it) the game runs every frame that is due by the animation frame's time, one after the
@@ -22,6 +22,8 @@ mergeInto(LibraryManager.library, {
     // When the next game frame is due and the time of the animation frame this turn runs for,
     // in the page's milliseconds; the waits begun so far.
     $zephlitClock: { due: undefined, turnTime: undefined, waits: 0 },
+    // How much earlier than due a frame may come, in milliseconds: animation frames jitter.
+    $zephlitEarlyMs: 3,
 
     // Adds one to the counter on Module of that name, and returns it.
     $zephlitCount: function (name) {
@@ -41,22 +43,20 @@ mergeInto(LibraryManager.library, {
 
     // Whether another game frame is due by the time of the animation frame this turn runs for: it
     // then runs at once, without waiting, and only the turn's last frame is shown.
-    zephlitFrameDueInThisTurn__deps: ["$zephlitClock"],
+    zephlitFrameDueInThisTurn__deps: ["$zephlitClock", "$zephlitEarlyMs"],
     zephlitFrameDueInThisTurn: function (frameMs) {
-        const earlyMs = 3;
         const clock = zephlitClock;
         if (clock.due === undefined || clock.turnTime === undefined) return 0;
-        if (clock.due > clock.turnTime + earlyMs) return 0;
+        if (clock.due > clock.turnTime + zephlitEarlyMs) return 0;
         clock.due += frameMs;
         return 1;
     },
 
     // Waits for the browser to show the frame just drawn, and for the next frame to be due. The
     // game's code is suspended meanwhile (an asynchronous import: ASYNCIFY_IMPORTS, web.cmake).
-    zephlitWaitForNextFrame__deps: ["$zephlitClock", "$zephlitCount", "$Asyncify"],
+    zephlitWaitForNextFrame__deps: ["$zephlitClock", "$zephlitEarlyMs", "$zephlitCount", "$Asyncify"],
     zephlitWaitForNextFrame: function (frameMs, lateFrames) {
         return Asyncify.handleAsync(() => new Promise(resolve => {
-            const earlyMs = 3;
             const clock = zephlitClock;
             const wait = ++clock.waits;
             const onAnimationFrame = now => {
@@ -69,14 +69,15 @@ mergeInto(LibraryManager.library, {
                     return;
                 }
                 const due = clock.due;
-                if (due !== undefined && now < due - earlyMs)
+                if (due !== undefined && now < due - zephlitEarlyMs)
                 {
                     requestAnimationFrame(onAnimationFrame);
                     return;
                 }
                 const afresh = due === undefined || now > due + lateFrames * frameMs;
                 // The tests tell a stall the schedule started afresh after from a game slowed down.
-                if (afresh && due !== undefined) zephlitCount("{{{ zephlitPage.counters.scheduleRestarts }}}");
+                const restarted = afresh && due !== undefined;
+                if (restarted) zephlitCount("{{{ zephlitPage.counters.scheduleRestarts }}}");
                 clock.due = afresh ? now + frameMs : due + frameMs;
                 clock.turnTime = now;
                 zephlitCount("{{{ zephlitPage.counters.framesShown }}}");

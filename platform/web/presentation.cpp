@@ -1,6 +1,7 @@
 // The browser's presentation: the canvas is the game's frame, at the frame's own size, and the
 // page shows it scaled (shell.html: fitted to its window or frame, sharp pixels at any
-// devicePixelRatio); emscripten maps the pointer from the page back to canvas pixels.
+// devicePixelRatio); emscripten maps the pointer from the page back to canvas pixels, and the
+// game puts it on whole pixels.
 
 #include "edge/presentation.h"
 

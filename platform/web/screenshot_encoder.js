@@ -32,8 +32,8 @@ mergeInto(LibraryManager.library, {
         {
             if (typeof Worker !== "undefined" && typeof OffscreenCanvas !== "undefined")
             {
-                const source = "(" + zephlitPngWorker + ")(self)";
-                const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+                const source = new Blob(["(" + zephlitPngWorker + ")(self)"], { type: "text/javascript" });
+                const worker = new Worker(URL.createObjectURL(source));
                 worker.onmessage = event => {
                     // This browser's workers cannot encode: the page does from now on.
                     if (!event.data["png"]) encoder = onPage;
@@ -58,7 +58,8 @@ mergeInto(LibraryManager.library, {
         return (frame, width, height) => new Promise((resolve, reject) => {
             const id = nextId++;
             waiting.set(id, { resolve: resolve, reject: reject, byWorker: encoder !== onPage });
-            encoder.postMessage({ "id": id, "frame": frame, "width": width, "height": height }, [frame.buffer]);
+            const message = { "id": id, "frame": frame, "width": width, "height": height };
+            encoder.postMessage(message, [frame.buffer]);
         });
     },
 

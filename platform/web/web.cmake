@@ -88,7 +88,8 @@ foreach(library ${ZEPHLIT_WEB_LIBRARIES})
 endforeach()
 
 # What the game links with besides. No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime
-# down at the loop's first wait; the frame clock (frame_clock.js) tells the page when main has returned.
+# down at the loop's first wait; the frame clock (frame_clock.js) tells the page when main has
+# returned.
 set(ZEPHLIT_WEB_GAME_OPTIONS
     # The game's loop never returns to the browser; each frame waits for the browser in an
     # asynchronous call (platform/web/frame_clock.js), and the end for the screenshots still
@@ -104,8 +105,14 @@ set(ZEPHLIT_WEB_GAME_OPTIONS
 # Builds `target` as the page index.html with index.js and index.wasm beside it, in the target's
 # build folder.
 function(zephlit_web_page target)
+    # raylib's package exports emscripten's ccall for pages that call C from their script; ours
+    # call nothing that way, and the bytes are saved.
+    get_target_property(raylib_options raylib INTERFACE_LINK_OPTIONS)
+    list(REMOVE_ITEM raylib_options -sEXPORTED_RUNTIME_METHODS=ccall)
+    set_target_properties(raylib PROPERTIES INTERFACE_LINK_OPTIONS "${raylib_options}")
     target_link_options(${target} PRIVATE ${ZEPHLIT_WEB_PAGE_OPTIONS})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        "${ZEPHLIT_WEB_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png" ${ZEPHLIT_WEB_LIBRARIES})
+        "${ZEPHLIT_WEB_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png"
+        ${ZEPHLIT_WEB_LIBRARIES})
 endfunction()
