@@ -7,8 +7,9 @@ drawing the same frames (bench/web_same.cpp), run alternately in a fresh browser
 BUILD_WEB is build-web/, with the game's page at its root and the bare loop's in bench/. Each run
 loads the page, lets the splash run out, rests the pointer on "Game Start" and counts ten
 seconds of the menu, then clicks it and counts ten seconds of play. Frames are timed in the page
-as each is presented (the "framepresented" event both programs send); CPU time is that of all
-the browser's processes over the same ten seconds. Then the game's first frame once more per run
+as each is presented (the event both programs send for it, named in the page–game contract:
+tests/web/page_contract.py); CPU time is that of all the browser's processes over the same ten
+seconds. Then the game's first frame once more per run
 over a slow link (1.6 Mbit/s, 150 ms latency, no cache), served gzip-compressed and, alternately,
 brotli-compressed ("slow" and "slow-br"). Writes each
 run's records as it ends, in the benchmark's record lines (bench/runs.cpp reads them), and "end" after the last: zephlit_bench
@@ -43,6 +44,7 @@ import cdp  # noqa: E402
 import embedded  # noqa: E402
 import rate  # noqa: E402
 import webkit  # noqa: E402
+from page_contract import FRAME_PRESENTED, FRAMES_SHOWN  # noqa: E402
 from walkthrough import serve, start_xvfb  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "scripts"))
@@ -57,8 +59,8 @@ MEASURE_S = 10.0
 # milliseconds since the navigation started.
 PROBE = """
 window.zephlitBench = { times: [] };
-document.addEventListener("framepresented", () => zephlitBench.times.push(performance.now()), true);
-"""
+document.addEventListener("%s", () => zephlitBench.times.push(performance.now()), true);
+""" % FRAME_PRESENTED
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -257,9 +259,9 @@ def webkit_measure(page, frame=False, seconds=MEASURE_S):
     driver's)."""
     realm = page.frame_realm() if frame else None
     time.sleep(SETTLE_S)
-    start = page.evaluate("[performance.now(), Module.framesShown]", realm=realm)
+    start = page.evaluate("[performance.now(), %s]" % FRAMES_SHOWN, realm=realm)
     time.sleep(seconds)
-    end = page.evaluate("[performance.now(), Module.framesShown]", realm=realm)
+    end = page.evaluate("[performance.now(), %s]" % FRAMES_SHOWN, realm=realm)
     times = page.evaluate("zephlitBench.times.filter(t => t >= %f && t < %f)" % (start[0], end[0]), realm=realm)
     return Scene(times, 0.0, (end[0] - start[0]) / 1000.0), end[1] - start[1]
 

@@ -1,15 +1,18 @@
 // The bare raylib loop of the browser rows: the game's splash, menu and play frames drawn with
 // the very calls the game makes (same_frames.h), run the way raylib's own web programs run, one
 // frame per animation frame of the browser through emscripten_set_main_loop, with none of the
-// game's code. The menu is drawn with "Game Start" outlined, as the benchmark's pointer rests
-// on it; a click anywhere starts the falling bird, as the game's click on "Game Start" does.
-// Each frame is counted and announced to the page as the game's platform layer does, so that
-// the benchmark watches both alike.
+// game's code but the call that counts each frame. The menu is drawn with "Game Start"
+// outlined, as the benchmark's pointer rests on it; a click anywhere starts the falling bird, as
+// the game's click on "Game Start" does. Each frame is counted and announced to the page by that
+// call of the game's (platform/web/frame_clock.js), so that the benchmark watches both alike.
 
 #include "same_frames.h"
 
 #include <emscripten.h>
 #include <raylib.h>
+
+// platform/web/frame_clock.js
+extern "C" void zephlitCountPresentedFrame();
 
 namespace
 {
@@ -25,13 +28,6 @@ enum class Scene
 Scene scene = Scene::splash;
 int frames = 0;
 Texture2D picture = {};
-
-// clang-format off
-EM_JS(void, CountPresentedFrame, (), {
-    Module["framesPresented"] = (Module["framesPresented"] || 0) + 1;
-    Module["canvas"].dispatchEvent(new CustomEvent("framepresented", { detail: Module["framesPresented"] }));
-});
-// clang-format on
 
 void Frame()
 {
@@ -64,7 +60,7 @@ void Frame()
         SamePlayFrame();
         break;
     }
-    CountPresentedFrame();
+    zephlitCountPresentedFrame();
 }
 } // namespace
 

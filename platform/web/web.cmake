@@ -16,17 +16,38 @@ add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
 
 # The Closure compiler (scripts/web.sh installs it) shortens the page's JavaScript, emscripten's
-# and the platform layer's: names the page, the tests and the encoder's worker use from outside
-# are written in quotes there (Module["framesPresented"]), which it keeps. emcc finds it by the
-# environment, which the link is run in.
+# and the platform's libraries: names the page, the tests and the encoder's worker use from
+# outside are written in quotes there (Module["framesPresented"]), which it keeps. emcc finds it
+# by the environment, which the link is run in.
 set(ZEPHLIT_CLOSURE_COMPILER "" CACHE FILEPATH "The Closure compiler emcc runs at the link")
 if(ZEPHLIT_CLOSURE_COMPILER)
     set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${ZEPHLIT_CLOSURE_COMPILER})
     add_link_options(--closure 1)
 endif()
 
+# The platform's JavaScript, a library beside each of its C++ files, and the names they share
+# with the page, the tests and the benchmark (page_contract.js), read first: the others take the
+# names from it as they are built.
+set(ZEPHLIT_WEB_LIBRARIES page_contract.js frame_clock.js touch.js frame_readback.js screenshot_encoder.js
+    downloads.js)
+list(TRANSFORM ZEPHLIT_WEB_LIBRARIES PREPEND "${ZEPHLIT_WEB_DIR}/")
+# The screenshots' PNG worker is a script of its own (png_worker.js) that the game starts from
+# its code: it goes in there as a library function of the scope it runs in, and the Closure
+# compiler shortens it with the rest.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZEPHLIT_WEB_DIR}/png_worker.js")
+file(READ "${ZEPHLIT_WEB_DIR}/png_worker.js" ZEPHLIT_PNG_WORKER)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/png_worker_library.js" @ONLY CONTENT [=[
+// platform/web/png_worker.js, as the function the encoder runs (screenshot_encoder.js).
+mergeInto(LibraryManager.library, {
+    $zephlitPngWorker: function (self) {
+@ZEPHLIT_PNG_WORKER@
+    },
+});
+]=])
+list(APPEND ZEPHLIT_WEB_LIBRARIES "${CMAKE_BINARY_DIR}/png_worker_library.js")
+
 # What every page of ours links with: emscripten's GLFW, the picture in the page's file system,
-# the project's own page around the canvas.
+# the project's own page around the canvas, the platform's JavaScript.
 set(ZEPHLIT_WEB_PAGE_OPTIONS
     -sUSE_GLFW=3
     -sALLOW_MEMORY_GROWTH=1
@@ -62,13 +83,19 @@ set(ZEPHLIT_WEB_PAGE_OPTIONS
     -sMINIFY_HTML=0
     # A page only: no code for Node.js or workers to download.
     -sENVIRONMENT=web)
+foreach(library ${ZEPHLIT_WEB_LIBRARIES})
+    list(APPEND ZEPHLIT_WEB_PAGE_OPTIONS "--js-library=${library}")
+endforeach()
 
 # What the game links with besides. No EXIT_RUNTIME: emscripten 3.1.6 would shut the runtime
-# down at the loop's first wait; the platform layer tells the page when main has returned.
+# down at the loop's first wait; the frame clock (frame_clock.js) tells the page when main has
+# returned.
 set(ZEPHLIT_WEB_GAME_OPTIONS
     # The game's loop never returns to the browser; each frame waits for the browser in an
-    # asynchronous call (platform/web/platform.cpp).
+    # asynchronous call (platform/web/frame_clock.js), and the end for the screenshots still
+    # being encoded (screenshot_encoder.js).
     -sASYNCIFY
+    "-sASYNCIFY_IMPORTS=[zephlitWaitForNextFrame,zephlitWaitForScreenshots]"
     # The wait is reached through direct calls only (main, a scene's Tick, EndFrame,
     # FramePresented); callbacks through pointers (raylib's GLFW and emscripten handlers) never
     # wait, so they are left as they are: a quarter less wasm. A frame ended through a pointer
@@ -78,8 +105,14 @@ set(ZEPHLIT_WEB_GAME_OPTIONS
 # Builds `target` as the page index.html with index.js and index.wasm beside it, in the target's
 # build folder.
 function(zephlit_web_page target)
+    # raylib's package exports emscripten's ccall for pages that call C from their script; ours
+    # call nothing that way, and the bytes are saved.
+    get_target_property(raylib_options raylib INTERFACE_LINK_OPTIONS)
+    list(REMOVE_ITEM raylib_options -sEXPORTED_RUNTIME_METHODS=ccall)
+    set_target_properties(raylib PROPERTIES INTERFACE_LINK_OPTIONS "${raylib_options}")
     target_link_options(${target} PRIVATE ${ZEPHLIT_WEB_PAGE_OPTIONS})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        "${ZEPHLIT_WEB_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png")
+        "${ZEPHLIT_WEB_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png"
+        ${ZEPHLIT_WEB_LIBRARIES})
 endfunction()

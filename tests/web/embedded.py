@@ -10,6 +10,7 @@ game uses leave the host page where it is; a click on the canvas gives the game 
 import math
 import os
 
+from page_contract import FRAMES_PRESENTED
 from picture import GAME_START, SCORE_BOARD, EXIT_GAME, BACK, PAUSE_BOX_CORNER, DARKBROWN
 
 # Frames a host may give: the play canvas (1200x900) with a margin, the play canvas scaled down
@@ -79,8 +80,8 @@ class Embedded:
                 inside_pixel(frame[1] + top, height / layout["size"][1], y))
 
     def frames_later(self, count=6):
-        start = self.evaluate("Module.framesPresented")
-        self.wait_for("Module.framesPresented >= %d" % (start + count))
+        start = self.evaluate(FRAMES_PRESENTED)
+        self.wait_for("%s >= %d" % (FRAMES_PRESENTED, start + count))
 
 
 def check_layout(checks, game, frame, scene):
@@ -162,7 +163,7 @@ def check_frame(checks, page, host_url, frame):
     name = "frame %dx%d" % frame
     page.navigate("%shost-%dx%d.html" % (host_url, frame[0], frame[1]))
     game = Embedded(page)
-    if not checks.check("%s: the splash shows" % name, game.wait_for("window.Module && Module.framesPresented >= 1")):
+    if not checks.check("%s: the splash shows" % name, game.wait_for("window.Module && %s >= 1" % FRAMES_PRESENTED)):
         return
     check_layout(checks, game, frame, "splash")
     if not checks.check("%s: the menu comes" % name, game.title_becomes("Zephlit Main Menu", timeout=30)):

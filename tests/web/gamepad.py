@@ -8,6 +8,7 @@ the page's own scripts. Part of the browser walk-through."""
 
 import time
 
+from page_contract import FRAMES_PRESENTED
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 
 HOLD = 0.1
@@ -88,10 +89,10 @@ class PadPage:
         """Holds what was just pressed for HOLD, and until the game has polled it in a few frames (or
         has ended): a page that stalls on a busy machine may present no frame in HOLD, and a pad's
         state is only seen where a frame polls it."""
-        presented = self.page.evaluate("Module.framesPresented")
+        presented = self.page.evaluate(FRAMES_PRESENTED)
         time.sleep(HOLD)
-        self.page.wait_for("Module.framesPresented >= %d || !document.getElementById('ended').hidden"
-                           % (presented + FRAMES_HELD), 10)
+        self.page.wait_for("%s >= %d || !document.getElementById('ended').hidden"
+                           % (FRAMES_PRESENTED, presented + FRAMES_HELD), 10)
 
     def press(self, button):
         self.page.evaluate("zephlitPad.button(%d, true)" % button)

@@ -9,6 +9,7 @@ import io
 from PIL import Image
 
 from embedded import inside_pixel
+from page_contract import FRAMES_PRESENTED
 from picture import GAME_START
 
 RATIOS = (1.5, 2, 3)
@@ -40,7 +41,7 @@ def check_ratio(checks, page, url, ratio):
     if not checks.check("%s: the menu comes" % name,
                         page.wait_for("document.title === 'Zephlit Main Menu'", timeout=30)):
         return
-    page.wait_for("Module.framesPresented >= 10", timeout=10)
+    page.wait_for("%s >= 10" % FRAMES_PRESENTED, timeout=10)
     shown = page.evaluate(SHOWN)
     left, top, width, height = shown["box"]
     block = width * ratio / shown["size"][0]
@@ -63,7 +64,7 @@ def check_ratio(checks, page, url, ratio):
         return
     x, y, w, h = GAME_START
     page.click(inside_pixel(left, scale, x + w + 1), inside_pixel(top, scale, y + h))
-    page.wait_for("Module.framesPresented >= %d" % (page.evaluate("Module.framesPresented") + 6), timeout=10)
+    page.wait_for("%s >= %d" % (FRAMES_PRESENTED, page.evaluate(FRAMES_PRESENTED) + 6), timeout=10)
     checks.equal("%s: a click one game pixel right of Game Start does nothing" % name,
                  page.evaluate("document.title"), "Zephlit Main Menu")
     page.click(inside_pixel(left, scale, x + w), inside_pixel(top, scale, y + h))

@@ -1,6 +1,6 @@
 // Installed in the page before its own scripts: keeps copies of the frames the walk-through asks
-// for, taken as each frame is presented (the "framepresented" event the game's platform layer
-// sends), while the canvas still holds that frame.
+// for, taken as each frame is presented (the game's event for it, which the walk-through names
+// in zephlitFramePresented, from the page–game contract), while the canvas still holds that frame.
 window.zephlitProbe = (() => {
     const frames = new Map();
     const wanted = new Set();
@@ -27,7 +27,7 @@ window.zephlitProbe = (() => {
         };
     }
 
-    document.addEventListener("framepresented", event => {
+    document.addEventListener(window.zephlitFramePresented, event => {
         latest = event.detail;
         if (!wanted.has(latest) && waiting.length === 0) return;
         frames.set(latest, take(event.target, latest));

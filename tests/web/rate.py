@@ -7,6 +7,7 @@ The game counts its time in frames at 60 a second: at 30 Hz it runs two game fra
 120-frame splash still lasts 2 seconds of wall time (4 without the catch-up) and a fall from the
 start of play to the floor takes as long as at 60 Hz."""
 
+from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, FRAMES_SHOWN, SCHEDULE_RESTARTS
 from picture import GAME_START, FLOOR_TOP, BIRD_COLUMNS, DARKGREEN
 from quick import QUICK_KEY, UP_KEYCODE
 
@@ -60,12 +61,12 @@ TIMES = """window.zephlitRate = { times: [], shown: [], restarts: [], playFrame:
     const animationFrame = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = callback => animationFrame(now => { zephlitRate.turn = now; callback(now); });
 })();
-document.addEventListener("framepresented", event => {
+document.addEventListener("%s", event => {
     const rate = window.zephlitRate, canvas = event.target;
     const now = rate.turn || performance.now();
     rate.times[event.detail] = now;
-    rate.shown[event.detail] = Module.framesShown || 0;
-    rate.restarts[event.detail] = Module.scheduleRestarts || 0;
+    rate.shown[event.detail] = %s || 0;
+    rate.restarts[event.detail] = %s || 0;
     if (canvas.width !== 1200 || rate.floorFrame !== null) return;
     if (rate.playFrame === null) rate.playFrame = event.detail;
     rate.copy = rate.copy || document.createElement("canvas");
@@ -77,12 +78,13 @@ document.addEventListener("framepresented", event => {
     const green = i => pixels[i] === %d && pixels[i + 1] === %d && pixels[i + 2] === %d;
     if (!green(0) && green(4)) rate.floorFrame = event.detail;
 }, true);
-""" % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, FLOOR_TOP - 1, *DARKGREEN)
+""" % (FRAME_PRESENTED, FRAMES_SHOWN, SCHEDULE_RESTARTS, (BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, FLOOR_TOP - 1,
+       *DARKGREEN)
 
 
 # Once `jumping` is set, the bird's top row in each game frame, its highest (`peak`) until it is
 # back on the floor (`landed`). From the floor a jump peaks 87 pixels up.
-JUMP = """document.addEventListener("framepresented", event => {
+JUMP = """document.addEventListener("%s", event => {
     const rate = window.zephlitRate;
     if (!rate.jumping) return;
     rate.column = rate.column || document.createElement("canvas");
@@ -97,7 +99,7 @@ JUMP = """document.addEventListener("framepresented", event => {
     rate.peak = Math.min(rate.peak === undefined ? top : rate.peak, top);
     if (rate.peak < %d && top === %d) { rate.jumping = false; rate.landed = true; }
 }, true);
-""" % ((BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, *DARKGREEN, FLOOR_TOP, FLOOR_TOP)
+""" % (FRAME_PRESENTED, (BIRD_COLUMNS[0] + BIRD_COLUMNS[1]) // 2, *DARKGREEN, FLOOR_TOP, FLOOR_TOP)
 JUMP_PEAK = FLOOR_TOP - 87
 
 
@@ -144,8 +146,8 @@ def splash_stretch(page, frame=False, first=1):
     """The splash's frames `first` to 121 (the menu's first), once the menu has come; None if it
     did not. (The first frame is drawn before the page's first animation frame, and the first few
     come while the page is still busy starting: a stretch from a later one is the schedule's.)"""
-    found = page.wait_for("window.Module && Module.framesPresented > %d && zephlitRate.times[%d] && (%s)"
-                          % (SPLASH_FRAMES + 1, SPLASH_FRAMES + 1, STRETCH % (first, SPLASH_FRAMES + 1)),
+    found = page.wait_for("window.Module && %s > %d && zephlitRate.times[%d] && (%s)"
+                          % (FRAMES_PRESENTED, SPLASH_FRAMES + 1, SPLASH_FRAMES + 1, STRETCH % (first, SPLASH_FRAMES + 1)),
                           timeout=30, frame=frame)
     return found and Stretch(SPLASH_FRAMES + 1 - first, found)
 

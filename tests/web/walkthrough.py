@@ -15,6 +15,7 @@ status is 1 when any check failed."""
 import argparse
 import functools
 import http.server
+import json
 import os
 import shutil
 import signal
@@ -34,6 +35,7 @@ import embedded
 import fullscreen
 import gamepad
 import hidpi
+from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, PAGE
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 from quick import QUICK_KEY, QUICK_CLICK, UP_KEYCODE, ESCAPE_KEYCODE
 import rate
@@ -159,7 +161,8 @@ PAGE_BOX = ("(() => { const c = Module.canvas.getBoundingClientRect(),"
 
 def probe_source(wanted):
     with open(os.path.join(HERE, "probe.js")) as f:
-        return f.read() + "\nzephlitProbe.want(%r);\n" % list(wanted)
+        return ("window.zephlitFramePresented = %s;\n" % json.dumps(FRAME_PRESENTED) + f.read()
+                + "\nzephlitProbe.want(%r);\n" % list(wanted))
 
 
 def check_splash(checks, game):
@@ -202,6 +205,18 @@ def check_menu_arrives(checks, game, picture):
     return True
 
 
+def check_page_contract(checks, game):
+    """The page offers the game what the page–game contract names: the touch queue, with the
+    contract's fields, and the play control's call, on Module."""
+    touch, control = PAGE["touch"], PAGE["playControl"]
+    offered = game.page.evaluate("(() => { const queue = Module[%s];"
+                                 " return [queue ? Object.keys(queue).sort() : null, typeof Module[%s]]; })()"
+                                 % (json.dumps(touch["name"]), json.dumps(control["name"])))
+    fields = sorted(name for role, name in touch.items() if role != "name")
+    checks.equal("page: the touch queue and the play control's call are on Module as the page–game contract"
+                 " names them", offered, [fields, "function"])
+
+
 def check_loading(checks, game, server):
     """The code (the picture inside it) is asked for by the page itself, beside the script, once,
     and comes compressed, as a player on a slow link needs it."""
@@ -230,13 +245,13 @@ def check_hidden_tab(checks, game):
     hidden = game.page.wait_for("document.visibilityState === 'hidden'", timeout=10)
     if checks.check("hidden tab: the page is hidden behind another tab", hidden):
         time.sleep(0.2)
-        before = game.page.evaluate("Module.framesPresented")
+        before = game.page.evaluate(FRAMES_PRESENTED)
         time.sleep(1.0)
-        checks.equal("hidden tab: no frames while hidden", game.page.evaluate("Module.framesPresented"), before)
+        checks.equal("hidden tab: no frames while hidden", game.page.evaluate(FRAMES_PRESENTED), before)
     game.page.show_again()
     shown = game.page.wait_for("document.visibilityState === 'visible'", timeout=10)
-    frames = game.page.evaluate("Module.framesPresented")
-    carried_on = shown and game.page.wait_for("Module.framesPresented > %d" % (frames + 10), timeout=10)
+    frames = game.page.evaluate(FRAMES_PRESENTED)
+    carried_on = shown and game.page.wait_for("%s > %d" % (FRAMES_PRESENTED, frames + 10), timeout=10)
     checks.check("hidden tab: shown again, the game carries on", carried_on)
 
 
@@ -352,9 +367,9 @@ def check_play_and_pause(checks, game, downloads=None):
 # one after it.
 NOTE_PRESS_FRAME = """void window.addEventListener("keydown", event => {
     if (event.key !== "F12") return;
-    window.zephlitF12Frame = Module.framesPresented + 1;
+    window.zephlitF12Frame = %s + 1;
     zephlitProbe.want([zephlitF12Frame, zephlitF12Frame + 1]);
-}, true)"""
+}, true)""" % FRAMES_PRESENTED
 
 
 def check_screenshot_in_play(checks, game, downloads, name="screenshot002.png"):
@@ -400,9 +415,9 @@ def check_end_and_again(checks, game):
                                " document.activeElement && document.activeElement.id]")
     checks.check("ended page: 'The game has ended.', canvas hidden, 'Play again' focused",
                  "The game has ended." in shown[0] and shown[1] and shown[2] == "again", repr(shown))
-    frames = game.page.evaluate("Module.framesPresented")
+    frames = game.page.evaluate(FRAMES_PRESENTED)
     time.sleep(0.5)
-    checks.equal("ended page: no more frames", game.page.evaluate("Module.framesPresented"), frames)
+    checks.equal("ended page: no more frames", game.page.evaluate(FRAMES_PRESENTED), frames)
 
     x, y = game.page.evaluate("(() => { const r = document.getElementById('again').getBoundingClientRect();"
                               " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
@@ -550,6 +565,7 @@ def main():
         if check_splash(checks, game) and check_menu_arrives(checks, game, picture):
             checks.check("page: the canvas has the focus",
                          page.evaluate("document.activeElement === Module.canvas"))
+            check_page_contract(checks, game)
             check_loading(checks, game, server)
             if is_webkit:
                 checks.note("capture keys and hidden tab not checked: WebKitGTK's WebDriver has neither downloads "

@@ -16,6 +16,7 @@ gi.require_version("Gtk", "3.0")
 gi.require_version("WebKit2", "4.1")
 from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
 
+from page_contract import FRAMES_PRESENTED  # noqa: E402
 from picture import GAME_START  # noqa: E402
 
 # Each step: what the page must show before the step's action runs.
@@ -28,10 +29,10 @@ UP = ("(() => { const key = { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38, bubb
       " window.dispatchEvent(new KeyboardEvent('keydown', key));"
       " setTimeout(() => window.dispatchEvent(new KeyboardEvent('keyup', key)), 100); })()")
 STEPS = [
-    ("window.Module && document.title === 'Zephlit Main Menu' && Module.framesPresented > 130", CLICK),
+    ("window.Module && document.title === 'Zephlit Main Menu' && %s > 130" % FRAMES_PRESENTED, CLICK),
     ("document.title === 'Zephlit' && Module.canvas.width === 1200", UP),
-    ("(window.zephlitUpAt = window.zephlitUpAt || Module.framesPresented) && "
-     "Module.framesPresented > window.zephlitUpAt + 60", None),
+    ("(window.zephlitUpAt = window.zephlitUpAt || %s) && %s > window.zephlitUpAt + 60"
+     % (FRAMES_PRESENTED, FRAMES_PRESENTED), None),
 ]
 POLL_MS = 100
 TIMEOUT_S = 60
