@@ -10,6 +10,7 @@
 #   HOLD                 how long each key and button is held, in seconds (default 0.06)
 #   SPLASH_MAX           the longest the two-second splash may be seen to last (default 2.6)
 #   SETTLE_SECONDS       how long a check waits for what an input brings about (default 20)
+# and may set `only` with only_parse (tests/only.sh) for a runner's --only.
 
 START_SECONDS=${START_SECONDS:-10}
 EXIT_SECONDS=${EXIT_SECONDS:-10}
@@ -31,7 +32,10 @@ end_walkthrough()
     rm -rf "$work"
 }
 
-pass() { printf 'ok    %s\n' "$*"; }
+# A check the runner's --only does not want is left out when it passes (tests/only.sh).
+# shellcheck source=../only.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../only.sh"
+pass() { if only_wants "$*"; then printf 'ok    %s\n' "$*"; else only_left_out=$((only_left_out + 1)); fi; }
 fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
 check() # description, expected, actual
 {
