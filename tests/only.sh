@@ -8,11 +8,13 @@
 #   only_parse ARGS...  takes --only PATTERN (or --only=PATTERN) from ARGS: sets `only` and leaves
 #                       the other arguments in `only_rest`; stops on a missing or broken PATTERN
 #   only_wants NAME     whether the filter wants the check NAME (always, with no filter)
-#   only_group FUNCTION [ARGS...]
-#                       runs FUNCTION when one of the names its checks are given (in FUNCTION and
+#   only_may_run FUNCTION
+#                       whether one of the names FUNCTION's checks are given (in FUNCTION and
 #                       the functions it calls, as the script writes them, the variables set now
-#                       filled in and what the checks measure left empty) matches; otherwise adds
-#                       those checks to `only_left_out`
+#                       filled in and what the checks measure left empty) matches
+#   only_group FUNCTION [ARGS...]
+#                       runs FUNCTION when only_may_run says so; otherwise adds its checks to
+#                       `only_left_out`
 #   only_summary        ", N left out by --only" for a summary line (nothing with no filter)
 # A check is a call of `check NAME ...` or `pass NAME` (tests/outside/scenes.sh).
 
@@ -88,23 +90,29 @@ only_fill()
     printf '%s\n' "$filled$name"
 }
 
-only_group()
+# Whether the filter may want one of the checks of FUNCTION; sets only_group_size to how many
+# checks it has.
+only_may_run()
 {
-    if [ -z "$only" ]; then
-        "$@"
-        return
-    fi
-    local names name count=0
+    local names name
+    only_group_size=0
+    [ -n "$only" ] || return 0
     names=$(only_names "$1")
     while IFS= read -r name; do
         [ -n "$name" ] || continue
-        if only_wants "$name"; then
-            "$@"
-            return
-        fi
-        count=$((count + 1))
+        only_wants "$name" && return 0
+        only_group_size=$((only_group_size + 1))
     done <<<"$names"
-    only_left_out=$((only_left_out + count))
+    return 1
+}
+
+only_group()
+{
+    if only_may_run "$1"; then
+        "$@"
+    else
+        only_left_out=$((only_left_out + only_group_size))
+    fi
 }
 
 # Whether the filter may want a check whose name starts "PREFIX: " (a part of a runner whose

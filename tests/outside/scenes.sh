@@ -18,6 +18,7 @@ HOLD=${HOLD:-0.06}
 SPLASH_MAX=${SPLASH_MAX:-2.6}
 SETTLE_SECONDS=${SETTLE_SECONDS:-20}
 failures=0
+passes=0
 game_pid=
 window=
 xvfb=
@@ -35,7 +36,15 @@ end_walkthrough()
 # A check the runner's --only does not want is left out when it passes (tests/only.sh).
 # shellcheck source=../only.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../only.sh"
-pass() { if only_wants "$*"; then printf 'ok    %s\n' "$*"; else only_left_out=$((only_left_out + 1)); fi; }
+pass()
+{
+    if only_wants "$*"; then
+        printf 'ok    %s\n' "$*"
+        passes=$((passes + 1))
+    else
+        only_left_out=$((only_left_out + 1))
+    fi
+}
 fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
 check() # description, expected, actual
 {
