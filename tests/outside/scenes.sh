@@ -320,7 +320,32 @@ walk_captures_and_exit_game()
     grep -q "Unloaded texture data" "$work/log" && pass "the picture is released at shutdown" || fail "no texture release in the log"
 }
 
+# In the menu: F12, then a recording started and stopped with Ctrl+F12; waits for the log's
+# lines naming the picture SHOT and the recording GIF (patterns: where the captures go).
+capture_from_the_menu() # SHOT GIF
+{
+    menu_drawn
+    press_key F12
+    press_key ctrl+F12
+    # The second press once the first has started the recording: two in one poll would be one.
+    wait_log 'Start animated GIF recording'
+    press_key ctrl+F12
+    wait_log "\[$1\] Screenshot taken successfully"
+    wait_log "Finish animated GIF recording: \[$2\]"
+}
+
 # --- Started from another folder -----------------------------------------------------------
+# The menu of a game started from another folder: its picture drawn, and the log's line saying
+# where it runs from, "No Assets/ in " and then WHERE (a pattern).
+check_runs_from_its_folder() # WHERE
+{
+    focus_game
+    point_at 300 300
+    check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
+    grep -q "INFO: SYSTEM: No Assets/ in $1" "$work/log" &&
+        pass "the log says where the game runs from" || fail "no line saying where the game runs from"
+}
+
 # From an empty folder, as a launcher or a shortcut without "Start in" starts it (start_game's
 # FOLDER, where it has one): the game finds its data from its program's folder, runs from there,
 # says so, and draws the menu's picture.
@@ -330,11 +355,7 @@ walk_from_elsewhere()
     mkdir -p "$elsewhere"
     start_game "$elsewhere"
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        point_at 300 300
-        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
-        grep -q "INFO: SYSTEM: No Assets/ in .*: the game runs from .*, where its data is" "$work/log" &&
-            pass "the log says where the game runs from" || fail "no line saying where the game runs from"
+        check_runs_from_its_folder ".*: the game runs from .*, where its data is"
         click_at 690 390
         wait_exit "$EXIT_SECONDS"
         check "Exit Game from another folder ends with status 0" "0" "$status"

@@ -346,14 +346,7 @@ play_tarball()
         start_game
         if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
             focus_game
-            menu_drawn
-            press_key F12
-            press_key ctrl+F12
-            # The second press once the first has started the recording: two in one poll would be one.
-            wait_log 'Start animated GIF recording'
-            press_key ctrl+F12
-            wait_log '\[/tmp/player/Pictures/Zephlit/screenshot000.png\] Screenshot taken successfully'
-            wait_log 'Finish animated GIF recording: \[/tmp/player/Pictures/Zephlit/screenrec000.gif\]'
+            capture_from_the_menu /tmp/player/Pictures/Zephlit/screenshot000.png /tmp/player/Pictures/Zephlit/screenrec000.gif
             check "${tag}tarball in /opt: F12 saves into the player's pictures folder" "PNG 800x450" \
                 "$(identify -format '%m %wx%h' "$scratch/tmp/player/Pictures/Zephlit/screenshot000.png" 2>&1)"
             check "${tag}tarball in /opt: Ctrl+F12 saves there too" "GIF 800x450" \

@@ -193,18 +193,8 @@ read_only_folder()
         (cd "$work/elsewhere" && exec "${as_player[@]}" wine "$readonly_folder/zephlit.exe") >"$work/log" 2>&1 &
         game_pid=$!
         if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-            focus_game
-            point_at 300 300
-            check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
-            grep -q "INFO: SYSTEM: No Assets/ in .*elsewhere: the game runs from .*read-only.Zephlit" "$work/log" &&
-                pass "the log says where the game runs from" || fail "no line saying where the game runs from"
-            press_key F12
-            press_key ctrl+F12
-            # The second press once the first has started the recording: two in one poll would be one.
-            wait_log 'Start animated GIF recording'
-            press_key ctrl+F12
-            wait_log 'Pictures.Zephlit.screenshot000.png\] Screenshot taken successfully'
-            wait_log 'Finish animated GIF recording: \[.*Pictures.Zephlit.screenrec000.gif\]'
+            check_runs_from_its_folder ".*elsewhere: the game runs from .*read-only.Zephlit"
+            capture_from_the_menu '.*Pictures.Zephlit.screenshot000.png' '.*Pictures.Zephlit.screenrec000.gif'
             pictures=$player_home/Pictures/Zephlit
             check "read-only folder: F12 saves into the player's Pictures folder" "PNG 800x450" \
                 "$(identify -format '%m %wx%h' "$pictures/screenshot000.png" 2>&1)"
@@ -265,19 +255,26 @@ CONSOLE_EVENTS=(
     "break           Ctrl+Break  SIGBREAK"
 )
 
+# The game started by the helper, which hands it the event WORD names once told to, from FOLDER
+# (made, with Assets/ linked in), and recording once its menu is there; false when no menu comes.
+recording_through_console_event() # WORD FOLDER
+{
+    mkdir -p "$2"
+    ln -s "$assets" "$2/Assets"
+    (cd "$2" && exec wine "$work/console_event.exe" "$1" "$exe") >"$work/log" 2>&1 &
+    game_pid=$!
+    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || return 1
+    focus_game
+    sleep 0.2
+    press_key ctrl+F12
+    wait_log 'Start animated GIF recording: screenrec000.gif'
+}
+
 # One row of the table: the event `word`, `key` and `signal` name.
 ended_by_console_event()
 {
     helper console_event "console event helper" || return
-    mkdir -p "$work/ctrl-$word"
-    ln -s "$assets" "$work/ctrl-$word/Assets"
-    (cd "$work/ctrl-$word" && exec wine "$work/console_event.exe" "$word" "$exe") >"$work/log" 2>&1 &
-    game_pid=$!
-    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        sleep 0.2
-        press_key ctrl+F12
-        wait_log 'Start animated GIF recording: screenrec000.gif'
+    if recording_through_console_event "$word" "$work/ctrl-$word"; then
         sleep 1
         touch "$work/ctrl-$word/send-event"
         wait_exit "$EXIT_SECONDS"
@@ -298,15 +295,7 @@ ended_by_console_event()
 ignored_ctrl_c()
 {
     helper console_event "console event helper" || return
-    mkdir -p "$work/ctrl-c-ignored"
-    ln -s "$assets" "$work/ctrl-c-ignored/Assets"
-    (cd "$work/ctrl-c-ignored" && exec wine "$work/console_event.exe" c-ignored "$exe") >"$work/log" 2>&1 &
-    game_pid=$!
-    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        sleep 0.2
-        press_key ctrl+F12
-        wait_log 'Start animated GIF recording: screenrec000.gif'
+    if recording_through_console_event c-ignored "$work/ctrl-c-ignored"; then
         touch "$work/ctrl-c-ignored/send-event"
         for _ in $(seq $((EXIT_SECONDS * 20))); do
             [ -e "$work/ctrl-c-ignored/event-handed" ] && break
