@@ -15,6 +15,9 @@
 #   only_group FUNCTION [ARGS...]
 #                       runs FUNCTION when only_may_run says so; otherwise adds its checks to
 #                       `only_left_out`
+#   only_may_want_prefix PREFIX
+#                       whether a check whose name starts "PREFIX: " may be wanted, for a part whose
+#                       checks are known only by running it
 #   only_summary        ", N left out by --only" for a summary line (nothing with no filter)
 # A check is a call of `check NAME ...` or `pass NAME` (tests/outside/scenes.sh).
 
