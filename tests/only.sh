@@ -65,7 +65,8 @@ only_names()
         only_names_of[$function]=$(
             grep -oE '(^|[^[:alnum:]_-])(check|pass) "([^"\\]|\\.)*"' <<<"$body" | sed -E 's/^.*(check|pass) "//; s/"$//; s/\\"/"/g'
             [ "$depth" -lt 8 ] || exit 0
-            for word in $(grep -oE '[[:alpha:]_][[:alnum:]_]*' <<<"$body"); do
+            # The words outside quotes: what a string says is not called.
+            for word in $(sed -E "s/'[^']*'//g; s/\"([^\"\\\\]|\\\\.)*\"//g" <<<"$body" | grep -oE '[[:alpha:]_][[:alnum:]_]*'); do
                 case $word in check | pass | fail | "$function") continue ;; esac
                 [ "$(type -t "$word")" = function ] && printf '@%s\n' "$word"
             done

@@ -259,38 +259,39 @@ start_game()
     game_pid=$!
 }
 
-# The installs run side by side, each started by the first group that plays in its root;
-# `installed SUITE` waits for SUITE's and checks it, once.
+# The installs run side by side, in the background; `installed` tells whether the install in the
+# root of `suite` was started and went well.
 declare -A install_pid=() install_status=()
 start_install() { install_in_root "$1" & install_pid[$1]=$!; }
-installed()
+installed() { [ "${install_status[$suite]-}" = ok ]; }
+# Waits for the install in the root of `suite` and checks it.
+check_install()
 {
-    local suite=$1
-    if [ -z "${install_status[$suite]-}" ]; then
-        if wait "${install_pid[$suite]}"; then
-            install_status[$suite]=ok
-            pass "$suite: apt-get install ./$(package_for "$suite")"
-        else
-            install_status[$suite]=failed
-            tail -n 20 "$work/install-$suite.log"
-            fail "$suite: apt-get install ./$(package_for "$suite")"
-        fi
+    if wait "${install_pid[$suite]}"; then
+        install_status[$suite]=ok
+        pass "$suite: apt-get install ./$(package_for "$suite")"
+    else
+        install_status[$suite]=failed
+        tail -n 20 "$work/install-$suite.log"
+        fail "$suite: apt-get install ./$(package_for "$suite")"
     fi
-    [ "${install_status[$suite]}" = ok ]
+}
+
+# Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
+brings_libdecor()
+{
+    installed || return
+    check "$suite: apt brings libdecor with the game" "install ok installed" \
+        "$(bash "$root/scripts/roots.sh" run "$work/root-$suite" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
 }
 
 # The installed game in the root of `suite`.
 play_installed()
 {
-    installed "$suite" || return
+    installed || return
     SPLASH_MAX=$native_splash_max
     [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     scratch=$work/root-$suite
-    # Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
-    if [ "${suite%-arm64}" != bullseye ]; then
-        check "$suite: apt brings libdecor with the game" "install ok installed" \
-            "$(bash "$root/scripts/roots.sh" run "$scratch" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
-    fi
     entry=$scratch/usr/share/applications/zephlit.desktop
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     path_line=$(sed -n 's/^Path=//p' "$entry")
@@ -312,7 +313,7 @@ play_installed()
 play_tarball()
 {
     scratch=$work/root-$suite
-    if installed "$suite" && [ -d "$scratch/usr/share/zephlit" ]; then
+    if installed && [ -d "$scratch/usr/share/zephlit" ]; then
         mkdir -p "$scratch/root/Downloads"
         tar -xzf "$dist/$file" -C "$scratch/root/Downloads"
         folder=$scratch/root/Downloads/Zephlit
@@ -371,10 +372,13 @@ tarball_row()
     tag=$([[ $suite == *-arm64 ]] && echo "arm64: ")
 }
 
-# Each root a group wants is installed, side by side, and played in order.
+# Each root a check wants is installed, side by side; each install is checked, then played, in
+# order.
 start_xvfb
 for suite in "${SUITES[@]}"; do
-    wanted=$(only_may_run play_installed && echo yes)
+    wanted=$(only_wants "$suite: apt-get install ./$(package_for "$suite")" && echo yes)
+    only_may_run brings_libdecor && wanted=yes
+    only_may_run play_installed && wanted=yes
     for row in "${TARBALLS[@]}"; do
         [[ $row == "$suite "* ]] || continue
         tarball_row "$row"
@@ -382,7 +386,11 @@ for suite in "${SUITES[@]}"; do
     done
     [ -z "$wanted" ] || start_install "$suite"
 done
-for suite in "${SUITES[@]}"; do only_group play_installed; done
+for suite in "${SUITES[@]}"; do
+    if [ -n "${install_pid[$suite]-}" ]; then check_install; else only_left_out=$((only_left_out + 1)); fi
+    [ "${suite%-arm64}" = bullseye ] || only_group brings_libdecor
+    only_group play_installed
+done
 for row in "${TARBALLS[@]}"; do
     tarball_row "$row"
     SPLASH_MAX=$native_splash_max
