@@ -128,6 +128,6 @@ only_may_want_prefix()
     [[ ${only#^} =~ $literal ]]
     head=${BASH_REMATCH[1]} rest=${BASH_REMATCH[2]}
     # A character a quantifier follows may be absent.
-    [[ $rest == [?*{]* ]] && head=${head%?}
+    [[ $rest =~ ^[?*{] ]] && head=${head%?}
     [[ $prefix == "$head"* || $head == "$prefix"* ]]
 }
