@@ -13,7 +13,8 @@
 #   walkthrough.sh [--only PATTERN] [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
 # --only PATTERN: only the checks whose name the extended regular expression matches
-# (tests/only.sh); each section below is a group, skipped whole when none of its checks can match.
+# (tests/only.sh); each section below is a group, skipped whole when none of its checks can match,
+# and the line before the verdict says how many checks were left out.
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
 # tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
@@ -425,8 +426,8 @@ at_200_percent()
     walk_hidpi "$work/hidpi"
 }
 
-the_zip
-the_exe
+only_group the_zip
+only_group the_exe
 only_group every_scene
 only_group walk_captures_and_exit_game
 only_group quick_presses
