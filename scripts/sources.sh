@@ -173,19 +173,31 @@ prepare_private_apt()
         cat "$deps/apt/update.log" >&2
         die "cannot read the signed source indexes from $mirror"
     }
+    for suite in "${all_suites[@]}"; do offers[$suite]=$(known_offers "$suite"); done
     apt_ready=yes
+}
+
+# What each suite's index offers of the packages KNOWN names, as "package version" lines: each
+# index is read once, for every library fetched after it.
+declare -gA offers=()
+known_offers()
+{
+    local suite=$1 index entry packages=""
+    for entry in "${KNOWN[@]}"; do packages+=" $(cut -d' ' -f2 <<<"$entry")"; done
+    # shellcheck disable=SC2016 # apt fills in $(FILENAME)
+    index=$(private_apt indextargets --format '$(FILENAME)' 'Created-By: Sources' "Release: $suite")
+    [ -n "$index" ] && [ -f "$index" ] || return 0
+    /usr/lib/apt/apt-helper cat-file "$index" |
+        awk -v known="$packages " '/^Package:/ { here = index(known, " " $2 " ") ? $2 : "" }
+                                   here != "" && /^Version:/ { print here, $2 }' |
+        sort -u
 }
 
 # The versions of PACKAGE that SUITE's index offers, newest first.
 suite_versions()
 {
-    local package=$1 suite=$2 index
-    # shellcheck disable=SC2016 # apt fills in $(FILENAME)
-    index=$(private_apt indextargets --format '$(FILENAME)' 'Created-By: Sources' "Release: $suite")
-    [ -n "$index" ] && [ -f "$index" ] || return 0
-    /usr/lib/apt/apt-helper cat-file "$index" |
-        awk -v p="$package" '/^Package:/ { here = ($2 == p) } here && /^Version:/ { print $2 }' |
-        sort -u | newest_first
+    local package=$1 suite=$2
+    awk -v p="$package" '$1 == p { print $2 }' <<<"${offers[$suite]-}" | newest_first
 }
 
 # Sorts version lines the way Debian compares versions, newest first.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -103,42 +104,81 @@ TEST(CaptureFiles, ScreenshotHasItsNameOnlyOnceWholeAndPassesOverAnotherGamesNum
         << log.output;
 }
 
-// A file named screenshot000.png appears while F12's picture is encoded (something else wrote
-// it): that file stays as it was, and the picture takes the next number, which the log names.
-TEST(CaptureFiles, NameTakenWhileEncodingKeepsBothFiles)
+namespace
 {
-    const std::string written = "written meanwhile by something else";
-    std::string folder, shot000, shot001;
+const std::string writtenMeanwhile = "written meanwhile by something else";
+
+std::set<std::string> Listing(const std::string &folder)
+{
+    std::set<std::string> names;
+    if (DIR *dir = opendir(folder.c_str()))
+    {
+        while (dirent *entry = readdir(dir))
+            if (entry->d_name[0] != '.') names.insert(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+// What a game in a folder of its own leaves there when F12 is pressed in the menu's frames
+// `presses` and something else writes `writtenMeanwhile` under the name `taken` the moment that
+// picture's part file is made (the frame F12 acts in has claimed the number and is not presented
+// yet: the picture cannot have been named). The game quits in menu frame `quitAt`.
+struct NameTaken
+{
+    RunLog log;
     bool claimed = false;
-    RunLog log = RunGameIn(
+    std::set<std::string> listing;
+    // Each screenshot in the folder: "whole" for a whole picture of the menu, else its contents.
+    std::map<std::string, std::string> shots;
+};
+
+NameTaken TakeANameWhileEncoding(std::initializer_list<int> presses, const std::string &taken, int quitAt)
+{
+    NameTaken result;
+    std::string folder;
+    result.log = RunGameIn(
         [&](const std::string &assets) {
             CopyPicture(assets);
             folder = assets.substr(0, assets.rfind('/'));
         },
         [&](Frame &f) {
             if (f.scene != Scene::titleMenu) return;
-            PressF12(f, 10);
-            // The frame F12 acts in has claimed the number and is not presented yet: the picture
-            // cannot have been named.
-            if (!claimed && Exists(folder + "/screenshot000.png.part"))
+            for (int at : presses)
+                PressF12(f, at);
+            if (!result.claimed && Exists(folder + "/" + taken + ".part"))
             {
-                claimed = true;
-                std::ofstream(folder + "/screenshot000.png") << written;
+                result.claimed = true;
+                std::ofstream(folder + "/" + taken) << writtenMeanwhile;
             }
-            if (f.sceneFrame == 60) f.Quit();
+            if (f.sceneFrame == quitAt) f.Quit();
         },
         3000,
         [&](const std::string &dir) {
-            shot000 = Contents(dir + "/screenshot000.png");
-            shot001 = WholeMenuPicture(dir + "/screenshot001.png") ? "whole" : "";
+            result.listing = Listing(dir);
+            for (const std::string &name : result.listing)
+                if (name.rfind("screenshot", 0) == 0)
+                    result.shots[name] =
+                        WholeMenuPicture(dir + "/" + name) ? "whole" : Contents(dir + "/" + name);
         });
-    EXPECT_EQ(log.exitCode, 0);
-    ASSERT_TRUE(claimed) << log.output;
-    EXPECT_TRUE(shot000 == written) << "screenshot000.png replaced by " << shot000.size() << " bytes";
-    EXPECT_EQ(shot001, "whole");
-    EXPECT_NE(log.output.find("INFO: SYSTEM: [screenshot001.png] Screenshot taken successfully"),
+    return result;
+}
+} // namespace
+
+// A file named screenshot000.png appears while F12's picture is encoded (something else wrote
+// it): that file stays as it was, and the picture takes the next number, which the log names.
+TEST(CaptureFiles, NameTakenWhileEncodingKeepsBothFiles)
+{
+    NameTaken run = TakeANameWhileEncoding({ 10 }, "screenshot000.png", 60);
+    EXPECT_EQ(run.log.exitCode, 0);
+    ASSERT_TRUE(run.claimed) << run.log.output;
+    const std::string &shot000 = run.shots["screenshot000.png"];
+    EXPECT_TRUE(shot000 == writtenMeanwhile)
+        << "screenshot000.png replaced by " << shot000.size() << " bytes";
+    EXPECT_EQ(run.shots["screenshot001.png"], "whole");
+    EXPECT_NE(run.log.output.find("INFO: SYSTEM: [screenshot001.png] Screenshot taken successfully"),
               std::string::npos)
-        << log.output;
+        << run.log.output;
 }
 
 namespace
@@ -159,18 +199,6 @@ class CaptureFilesRenaming : public ::testing::TestWithParam<RenameCase>
 protected:
     void TearDown() override { renames = Renames::natively; }
 };
-
-std::set<std::string> Listing(const std::string &folder)
-{
-    std::set<std::string> names;
-    if (DIR *dir = opendir(folder.c_str()))
-    {
-        while (dirent *entry = readdir(dir))
-            if (entry->d_name[0] != '.') names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
 } // namespace
 
 // Two screenshots, the second's name taken by something else while it is encoded, on each kind
@@ -179,44 +207,19 @@ std::set<std::string> Listing(const std::string &folder)
 TEST_P(CaptureFilesRenaming, ScreenshotsLeaveNoPartFileWhereverTheyAreNamed)
 {
     renames = GetParam().way;
-    const std::string written = "written meanwhile by something else";
-    std::string folder, shot001;
-    std::set<std::string> listing;
-    bool whole000 = false, whole002 = false, claimed = false;
-    RunLog log = RunGameIn(
-        [&](const std::string &assets) {
-            CopyPicture(assets);
-            folder = assets.substr(0, assets.rfind('/'));
-        },
-        [&](Frame &f) {
-            if (f.scene != Scene::titleMenu) return;
-            PressF12(f, 10);
-            PressF12(f, 40);
-            if (!claimed && Exists(folder + "/screenshot001.png.part"))
-            {
-                claimed = true;
-                std::ofstream(folder + "/screenshot001.png") << written;
-            }
-            if (f.sceneFrame == 90) f.Quit();
-        },
-        3000,
-        [&](const std::string &dir) {
-            listing = Listing(dir);
-            whole000 = WholeMenuPicture(dir + "/screenshot000.png");
-            shot001 = Contents(dir + "/screenshot001.png");
-            whole002 = WholeMenuPicture(dir + "/screenshot002.png");
-        });
-    EXPECT_EQ(log.exitCode, 0);
-    ASSERT_TRUE(claimed) << log.output;
-    EXPECT_EQ(listing, (std::set<std::string>{ "Assets", "screenshot000.png", "screenshot001.png",
-                                               "screenshot002.png" }));
-    EXPECT_TRUE(whole000);
-    EXPECT_EQ(shot001, written);
-    EXPECT_TRUE(whole002);
+    NameTaken run = TakeANameWhileEncoding({ 10, 40 }, "screenshot001.png", 90);
+    EXPECT_EQ(run.log.exitCode, 0);
+    ASSERT_TRUE(run.claimed) << run.log.output;
+    EXPECT_EQ(run.listing, (std::set<std::string>{ "Assets", "screenshot000.png", "screenshot001.png",
+                                                   "screenshot002.png" }));
+    EXPECT_EQ(run.shots["screenshot000.png"], "whole");
+    EXPECT_EQ(run.shots["screenshot001.png"], writtenMeanwhile);
+    EXPECT_EQ(run.shots["screenshot002.png"], "whole");
     for (const char *name : { "screenshot000.png", "screenshot002.png" })
-        EXPECT_NE(log.output.find("INFO: SYSTEM: [" + std::string(name) + "] Screenshot taken successfully"),
-                  std::string::npos)
-            << log.output;
+        EXPECT_NE(
+            run.log.output.find("INFO: SYSTEM: [" + std::string(name) + "] Screenshot taken successfully"),
+            std::string::npos)
+            << run.log.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(CaptureFiles, CaptureFilesRenaming,

@@ -1,6 +1,6 @@
 #pragma once
 
-// Files the capture tests look at from outside the game.
+// Files the capture tests look at from outside the game, and pipes the tests read.
 
 #include <fstream>
 #include <sstream>
@@ -18,6 +18,17 @@ inline std::string Contents(const std::string &path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// What the pipe `fd` gives up to its first newline, without it: a line another process writes
+// once it is ready (an X server's display number).
+inline std::string ReadLine(int fd)
+{
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
 }
 
 // The menu's picture copied into a test's own Assets folder.

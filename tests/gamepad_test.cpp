@@ -10,6 +10,7 @@
 #include <linux/input-event-codes.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -116,6 +117,36 @@ void ExpectOneJumpFrom(const std::map<int, int> &top, int jump)
     EXPECT_EQ(top.at(jump + 1), 854);
     EXPECT_EQ(top.at(jump + 29), 773);
     EXPECT_EQ(top.at(jump + 30), 773);
+}
+
+// A pad's A pressed in play frame `at` and let go in the next: a tap.
+struct Tap
+{
+    int at;
+    int slot;
+};
+
+// A round started with a click on "Game Start", the pads' taps given in play and the bird's top
+// recorded in each play frame; `each` runs in every play frame too. The game quits in play frame
+// `quitAt`.
+RunLog PlayWithTaps(const std::vector<Tap> &taps, std::map<int, int> &top, int quitAt, int maxFrames,
+                    const std::function<void(Frame &f, int n)> &each = nullptr)
+{
+    return RunGame(
+        [&](Frame &f) {
+            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
+            if (f.scene != Scene::game) return;
+            int n = f.sceneFrame;
+            top[n] = BirdTop(f);
+            for (const Tap &tap : taps)
+            {
+                if (n == tap.at) TestPadKey(tap.slot, BTN_A, 1);
+                if (n == tap.at + 1) TestPadKey(tap.slot, BTN_A, 0);
+            }
+            if (each) each(f, n);
+            if (n == quitAt) f.Quit();
+        },
+        maxFrames);
 }
 
 class Gamepad : public ::testing::Test
@@ -263,39 +294,28 @@ TEST_F(Gamepad, PadsPluggedInAndOutWhileTheGameRuns)
 {
     // Slot 0 is a pad that GLFW's mappings do not know: it is there but gives nothing.
     const int unknownVersion = 0x0001;
+    const std::vector<Tap> taps = {
+        { 80, 0 },  // nothing plugged in yet
+        { 100, 1 }, // the first pad, plugged in at 90
+        { 180, 0 }, // the unknown pad
+        { 260, 2 }, // a second known pad beside the first
+        { 430, 2 }, // pulled out at 420
+        { 500, 2 }, // plugged in again at 440
+    };
     std::map<int, int> top;
     std::map<int, bool> paused;
-    RunLog log = RunGame(
-        [&](Frame &f) {
-            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
-            if (f.scene != Scene::game) return;
-            int n = f.sceneFrame;
-            top[n] = BirdTop(f);
-            paused[n] = Paused(f);
-            // Press on the frame given, let go on the next one.
-            static const std::map<int, std::pair<int, int>> presses = {
-                { 80, { 0, BTN_A } },  // nothing plugged in yet
-                { 100, { 1, BTN_A } }, // the first pad, plugged in at 90
-                { 180, { 0, BTN_A } }, // the unknown pad
-                { 260, { 2, BTN_A } }, // a second known pad beside the first
-                { 430, { 2, BTN_A } }, // pulled out at 420
-                { 500, { 2, BTN_A } }, // plugged in again at 440
-            };
-            auto press = presses.find(n), release = presses.find(n - 1);
-            if (press != presses.end()) TestPadKey(press->second.first, press->second.second, 1);
-            if (release != presses.end()) TestPadKey(release->second.first, release->second.second, 0);
-            if (n == 90) TestPadPlug(1, TEST_PAD_VERSION);
-            if (n == 150) TestPadPlug(0, unknownVersion);
-            if (n == 150) TestPadPlug(2, TEST_PAD_VERSION);
-            // Pulled out with A held down: one jump, and nothing is left held.
-            if (n == 340) TestPadKey(1, BTN_A, 1);
-            if (n == 345) TestPadUnplug(1);
-            if (n == 420) TestPadUnplug(2);
-            if (n == 420) TestPadUnplug(0);
-            if (n == 440) TestPadPlug(2, TEST_PAD_VERSION);
-            if (n == 580) f.Quit();
-        },
-        1500);
+    RunLog log = PlayWithTaps(taps, top, 580, 1500, [&](Frame &f, int n) {
+        paused[n] = Paused(f);
+        if (n == 90) TestPadPlug(1, TEST_PAD_VERSION);
+        if (n == 150) TestPadPlug(0, unknownVersion);
+        if (n == 150) TestPadPlug(2, TEST_PAD_VERSION);
+        // Pulled out with A held down: one jump, and nothing is left held.
+        if (n == 340) TestPadKey(1, BTN_A, 1);
+        if (n == 345) TestPadUnplug(1);
+        if (n == 420) TestPadUnplug(2);
+        if (n == 420) TestPadUnplug(0);
+        if (n == 440) TestPadPlug(2, TEST_PAD_VERSION);
+    });
 
     EXPECT_EQ(log.exitCode, 0);
     EXPECT_EQ(JumpsFromTheFloor(top), (std::set<int>{ 101, 261, 341, 501 }));
@@ -395,22 +415,10 @@ TEST_F(Gamepad, EveryOneOfFourPadsPlays)
 {
     for (int slot = 0; slot < TEST_PAD_SLOTS; slot++)
         TestPadPlug(slot, TEST_PAD_VERSION);
-    const std::vector<int> pressAt = { 100, 180, 260, 340 }; // slot 0, 1, 2, 3
+    static_assert(TEST_PAD_SLOTS == 4, "a tap for each slot");
+    const std::vector<Tap> taps = { { 100, 0 }, { 180, 1 }, { 260, 2 }, { 340, 3 } };
     std::map<int, int> top;
-    RunLog log = RunGame(
-        [&](Frame &f) {
-            if (f.Is(Scene::titleMenu, 2)) f.Click(690, 270);
-            if (f.scene != Scene::game) return;
-            int n = f.sceneFrame;
-            top[n] = BirdTop(f);
-            for (int slot = 0; slot < TEST_PAD_SLOTS; slot++)
-            {
-                if (n == pressAt[slot]) TestPadKey(slot, BTN_A, 1);
-                if (n == pressAt[slot] + 1) TestPadKey(slot, BTN_A, 0);
-            }
-            if (n == 420) f.Quit();
-        },
-        1000);
+    RunLog log = PlayWithTaps(taps, top, 420, 1000);
 
     EXPECT_EQ(log.exitCode, 0);
     EXPECT_EQ(JumpsFromTheFloor(top), (std::set<int>{ 101, 181, 261, 341 }));

@@ -1,5 +1,7 @@
 #include "ownx.h"
 
+#include "files.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,10 +50,7 @@ void StartOwnXServer()
         _exit(127);
     }
     close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    std::string number = ReadLine(fds[0]);
     close(fds[0]);
     if (number.empty())
     {

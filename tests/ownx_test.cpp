@@ -2,6 +2,7 @@
 // signal shows as that test's failure at once, with nothing of it left running and nothing
 // holding its output open.
 
+#include "files.h"
 #include "ownx.h"
 
 #include <gtest/gtest.h>
@@ -82,10 +83,7 @@ TEST(OwnXServer, EndsWithItsTestKilledBySignalAndHoldsNoneOfItsOutput)
         _exit(0);
     }
     close(output[1]);
-    std::string display;
-    char c;
-    while (read(output[0], &c, 1) == 1 && c != '\n')
-        display += c;
+    std::string display = ReadLine(output[0]);
     ASSERT_FALSE(display.empty()) << "the test's server did not start";
     std::vector<pid_t> helpers = ChildrenOf(test);
     ASSERT_EQ(helpers.size(), 1u) << "the test's one helper, its X server";
@@ -98,6 +96,7 @@ TEST(OwnXServer, EndsWithItsTestKilledBySignalAndHoldsNoneOfItsOutput)
 
     pollfd ended{ output[0], POLLIN, 0 };
     bool outputClosed = false;
+    char c;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(endMilliseconds);
     while (!outputClosed && std::chrono::steady_clock::now() < deadline)
         outputClosed = poll(&ended, 1, 100) == 1 && read(output[0], &c, 1) == 0;

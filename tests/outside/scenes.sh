@@ -10,6 +10,7 @@
 #   HOLD                 how long each key and button is held, in seconds (default 0.06)
 #   SPLASH_MAX           the longest the two-second splash may be seen to last (default 2.6)
 #   SETTLE_SECONDS       how long a check waits for what an input brings about (default 20)
+# and may set `only` with only_parse (tests/only.sh) for a runner's --only.
 
 START_SECONDS=${START_SECONDS:-10}
 EXIT_SECONDS=${EXIT_SECONDS:-10}
@@ -17,6 +18,7 @@ HOLD=${HOLD:-0.06}
 SPLASH_MAX=${SPLASH_MAX:-2.6}
 SETTLE_SECONDS=${SETTLE_SECONDS:-20}
 failures=0
+passes=0
 game_pid=
 window=
 xvfb=
@@ -31,7 +33,18 @@ end_walkthrough()
     rm -rf "$work"
 }
 
-pass() { printf 'ok    %s\n' "$*"; }
+# A check the runner's --only does not want is left out when it passes (tests/only.sh).
+# shellcheck source=../only.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../only.sh"
+pass()
+{
+    if only_wants "$*"; then
+        printf 'ok    %s\n' "$*"
+        passes=$((passes + 1))
+    else
+        only_left_out=$((only_left_out + 1))
+    fi
+}
 fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
 check() # description, expected, actual
 {
@@ -307,7 +320,32 @@ walk_captures_and_exit_game()
     grep -q "Unloaded texture data" "$work/log" && pass "the picture is released at shutdown" || fail "no texture release in the log"
 }
 
+# In the menu: F12, then a recording started and stopped with Ctrl+F12; waits for the log's
+# lines naming the picture SHOT and the recording GIF (patterns: where the captures go).
+capture_from_the_menu() # SHOT GIF
+{
+    menu_drawn
+    press_key F12
+    press_key ctrl+F12
+    # The second press once the first has started the recording: two in one poll would be one.
+    wait_log 'Start animated GIF recording'
+    press_key ctrl+F12
+    wait_log "\[$1\] Screenshot taken successfully"
+    wait_log "Finish animated GIF recording: \[$2\]"
+}
+
 # --- Started from another folder -----------------------------------------------------------
+# The menu of a game started from another folder: its picture drawn, and the log's line saying
+# where it runs from, "No Assets/ in " and then WHERE (a pattern).
+check_runs_from_its_folder() # WHERE
+{
+    focus_game
+    point_at 300 300
+    check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
+    grep -q "INFO: SYSTEM: No Assets/ in $1" "$work/log" &&
+        pass "the log says where the game runs from" || fail "no line saying where the game runs from"
+}
+
 # From an empty folder, as a launcher or a shortcut without "Start in" starts it (start_game's
 # FOLDER, where it has one): the game finds its data from its program's folder, runs from there,
 # says so, and draws the menu's picture.
@@ -317,11 +355,7 @@ walk_from_elsewhere()
     mkdir -p "$elsewhere"
     start_game "$elsewhere"
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        point_at 300 300
-        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
-        grep -q "INFO: SYSTEM: No Assets/ in .*: the game runs from .*, where its data is" "$work/log" &&
-            pass "the log says where the game runs from" || fail "no line saying where the game runs from"
+        check_runs_from_its_folder ".*: the game runs from .*, where its data is"
         click_at 690 390
         wait_exit "$EXIT_SECONDS"
         check "Exit Game from another folder ends with status 0" "0" "$status"

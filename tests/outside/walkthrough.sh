@@ -61,15 +61,8 @@ start_game_as_player()
 start_game_as_player
 if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
     focus_game
-    menu_drawn
-    press_key F12
-    press_key ctrl+F12
-    # The second press once the first has started the recording: two in one poll would be one.
-    wait_log 'Start animated GIF recording'
-    press_key ctrl+F12
     pictures=$home/Pictures/Zephlit
-    wait_log "\[$pictures/screenshot000.png\] Screenshot taken successfully"
-    wait_log "Finish animated GIF recording: \[$pictures/screenrec000.gif\]"
+    capture_from_the_menu "$pictures/screenshot000.png" "$pictures/screenrec000.gif"
     check "read-only folder: F12 saves into the player's pictures folder" "PNG 800x450" \
         "$(identify -format '%m %wx%h' "$pictures/screenshot000.png" 2>&1)"
     check "read-only folder: Ctrl+F12 saves there too" "GIF 800x450" \

@@ -21,8 +21,12 @@
 #     order (disorderfs): the same SHA256SUMS, or diffoscope's account of what differs.
 # The roots (.deps/roots, scripts/roots.sh) are made once; the packages apt fetches into them are
 # kept in .deps/roots/archives/SUITE for later runs. Needs build/tests/outside/xwin (the test
-# command builds it). Ends with 'release: N passed, N failed'.
-#   bash tests/release/run.sh
+# command builds it). Ends with 'release: all checks passed' or 'release: N check(s) failed'.
+#   bash tests/release/run.sh [--only PATTERN]
+# --only PATTERN: only the checks whose name the extended regular expression matches
+# (tests/only.sh); the build always runs, and each part below that plays or builds again (the
+# linters, each root, each tarball, each walk-through under qemu, the second build) is skipped
+# whole when none of its checks can match. The last line then adds how many were left out.
 set -uo pipefail
 # Name order as the archives have it, and as the checks below write it.
 export LC_ALL=C.UTF-8
@@ -42,6 +46,8 @@ die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
 
 # shellcheck source=../outside/scenes.sh
 source "$root/tests/outside/scenes.sh"
+only_parse "$@"
+[ ${#only_rest[@]} -eq 0 ] || die "unknown argument '${only_rest[0]}' (usage: bash tests/release/run.sh [--only PATTERN])"
 # A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
 START_SECONDS=20
 
@@ -205,16 +211,20 @@ check "the exe has ASLR with high-entropy addresses and DEP" "DYNAMIC_BASE HIGH_
     "$(tr ' ' '\n' <<<"$characteristics" | grep -x -e DYNAMIC_BASE -e HIGH_ENTROPY_VA -e NX_COMPAT | listing)"
 
 # --- Linters -------------------------------------------------------------------------------
-lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb" 2>&1 | grep -v 'running with root privileges')
-echo "lintian: ${lintian_out:-(nothing to report)}"
-check "lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
-lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb_arm64" 2>&1 | grep -v 'running with root privileges')
-echo "lintian (arm64): ${lintian_out:-(nothing to report)}"
-check "arm64: lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
-appstream_out=$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml 2>&1)
-echo "appstreamcli: $appstream_out"
-check "appstreamcli validate --pedantic passes" "0" "$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml >/dev/null 2>&1; echo $?)"
-check "desktop-file-validate passes" "" "$(desktop-file-validate "$unpacked/deb/usr/share/applications/zephlit.desktop" 2>&1)"
+linters()
+{
+    lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb" 2>&1 | grep -v 'running with root privileges')
+    echo "lintian: ${lintian_out:-(nothing to report)}"
+    check "lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
+    lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb_arm64" 2>&1 | grep -v 'running with root privileges')
+    echo "lintian (arm64): ${lintian_out:-(nothing to report)}"
+    check "arm64: lintian reports no error or warning" "" "$(grep '^[EW]:' <<<"$lintian_out")"
+    appstream_out=$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml 2>&1)
+    echo "appstreamcli: $appstream_out"
+    check "appstreamcli validate --pedantic passes" "0" "$(appstreamcli validate --no-net --pedantic "$unpacked"/deb/usr/share/metainfo/*.metainfo.xml >/dev/null 2>&1; echo $?)"
+    check "desktop-file-validate passes" "" "$(desktop-file-validate "$unpacked/deb/usr/share/applications/zephlit.desktop" 2>&1)"
+}
+only_group linters
 
 # --- Installed in fresh roots --------------------------------------------------------------
 # A copy of SUITE's bare root with the package installed by apt-get, as a player installs it.
@@ -249,28 +259,39 @@ start_game()
     game_pid=$!
 }
 
-start_xvfb
-pids=()
-for suite in "${SUITES[@]}"; do
-    install_in_root "$suite" &
-    pids+=($!)
-done
-for i in "${!SUITES[@]}"; do
-    suite=${SUITES[i]}
-    if ! wait "${pids[i]}"; then
+# The installs run side by side, in the background; `installed` tells whether the install in the
+# root of `suite` was started and went well.
+declare -A install_pid=() install_status=()
+start_install() { install_in_root "$1" & install_pid[$1]=$!; }
+installed() { [ "${install_status[$suite]-}" = ok ]; }
+# Waits for the install in the root of `suite` and checks it.
+check_install()
+{
+    if wait "${install_pid[$suite]}"; then
+        install_status[$suite]=ok
+        pass "$suite: apt-get install ./$(package_for "$suite")"
+    else
+        install_status[$suite]=failed
         tail -n 20 "$work/install-$suite.log"
         fail "$suite: apt-get install ./$(package_for "$suite")"
-        continue
     fi
-    pass "$suite: apt-get install ./$(package_for "$suite")"
+}
+
+# Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
+brings_libdecor()
+{
+    installed || return
+    check "$suite: apt brings libdecor with the game" "install ok installed" \
+        "$(bash "$root/scripts/roots.sh" run "$work/root-$suite" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
+}
+
+# The installed game in the root of `suite`.
+play_installed()
+{
+    installed || return
     SPLASH_MAX=$native_splash_max
     [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     scratch=$work/root-$suite
-    # Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
-    if [ "${suite%-arm64}" != bullseye ]; then
-        check "$suite: apt brings libdecor with the game" "install ok installed" \
-            "$(bash "$root/scripts/roots.sh" run "$scratch" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
-    fi
     entry=$scratch/usr/share/applications/zephlit.desktop
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     path_line=$(sed -n 's/^Path=//p' "$entry")
@@ -283,16 +304,16 @@ for i in "${!SUITES[@]}"; do
     say "$suite: the installed game, started from the home folder (cd ~ && zephlit)"
     in_root_game=("$scratch" sh -c 'cd ~ && exec /usr/games/zephlit')
     walk_from_elsewhere
-done
+}
 
 # --- The tarball in Debian 11 --------------------------------------------------------------
 # Unpacked where a player might, started from elsewhere; the libraries it needs are there with
-# the package's dependencies. The tarball FILE in SUITE's root; TAG starts each check's name.
+# the package's dependencies. The tarball `file` in the root of `suite`; `tag` starts each
+# check's name.
 play_tarball()
 {
-    local suite=$1 file=$2 tag=$3
     scratch=$work/root-$suite
-    if [ -d "$scratch/usr/share/zephlit" ]; then
+    if installed && [ -d "$scratch/usr/share/zephlit" ]; then
         mkdir -p "$scratch/root/Downloads"
         tar -xzf "$dist/$file" -C "$scratch/root/Downloads"
         folder=$scratch/root/Downloads/Zephlit
@@ -326,14 +347,7 @@ play_tarball()
         start_game
         if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
             focus_game
-            menu_drawn
-            press_key F12
-            press_key ctrl+F12
-            # The second press once the first has started the recording: two in one poll would be one.
-            wait_log 'Start animated GIF recording'
-            press_key ctrl+F12
-            wait_log '\[/tmp/player/Pictures/Zephlit/screenshot000.png\] Screenshot taken successfully'
-            wait_log 'Finish animated GIF recording: \[/tmp/player/Pictures/Zephlit/screenrec000.gif\]'
+            capture_from_the_menu /tmp/player/Pictures/Zephlit/screenshot000.png /tmp/player/Pictures/Zephlit/screenrec000.gif
             check "${tag}tarball in /opt: F12 saves into the player's pictures folder" "PNG 800x450" \
                 "$(identify -format '%m %wx%h' "$scratch/tmp/player/Pictures/Zephlit/screenshot000.png" 2>&1)"
             check "${tag}tarball in /opt: Ctrl+F12 saves there too" "GIF 800x450" \
@@ -348,13 +362,42 @@ play_tarball()
         fail "no $suite root with the package installed for the tarball"
     fi
 }
-SPLASH_MAX=$native_splash_max
-play_tarball bullseye "$tarball" ""
-if [[ " ${SUITES[*]} " == *" bullseye-arm64 "* ]]; then
-    SPLASH_MAX=$EMULATED_SPLASH_MAX
-    play_tarball bullseye-arm64 "$tarball_arm64" "arm64: "
+# The tarballs played, each in a root: "suite file", an arm64 one where this machine emulates arm64.
+TARBALLS=("bullseye $tarball")
+[[ " ${SUITES[*]} " != *" bullseye-arm64 "* ]] || TARBALLS+=("bullseye-arm64 $tarball_arm64")
+# Sets suite, file and tag (what starts each check's name) for a row of TARBALLS.
+tarball_row()
+{
+    read -r suite file <<<"$1"
+    tag=$([[ $suite == *-arm64 ]] && echo "arm64: ")
+}
+
+# Each root a check wants is installed, side by side; each install is checked, then played, in
+# order.
+start_xvfb
+for suite in "${SUITES[@]}"; do
+    wanted=$(only_wants "$suite: apt-get install ./$(package_for "$suite")" && echo yes)
+    only_may_run brings_libdecor && wanted=yes
+    only_may_run play_installed && wanted=yes
+    for row in "${TARBALLS[@]}"; do
+        [[ $row == "$suite "* ]] || continue
+        tarball_row "$row"
+        only_may_run play_tarball && wanted=yes
+    done
+    [ -z "$wanted" ] || start_install "$suite"
+done
+for suite in "${SUITES[@]}"; do
+    if [ -n "${install_pid[$suite]-}" ]; then check_install; else only_left_out=$((only_left_out + 1)); fi
+    [ "${suite%-arm64}" = bullseye ] || only_group brings_libdecor
+    only_group play_installed
+done
+for row in "${TARBALLS[@]}"; do
+    tarball_row "$row"
     SPLASH_MAX=$native_splash_max
-fi
+    [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
+    only_group play_tarball
+done
+SPLASH_MAX=$native_splash_max
 
 # --- The arm64 game's walk-throughs under qemu ---------------------------------------------
 # The outside walk-throughs of a whole round, of the signals and of the pad against the arm64
@@ -362,42 +405,57 @@ fi
 # Depends and Mesa's llvmpipe, unpacked (scripts/roots.sh libs), which needs no binfmt_misc; and
 # the pad's stand-in built for arm64. The screens' walk-through is left out: at 200 % the
 # emulated game draws 4 or 5 frames a second.
-depends_arm64=$(dpkg-deb -f "$dist/$deb_arm64" Depends | tr ',' '\n' | sed 's/ *(.*//; s/ //g')
-# shellcheck disable=SC2086 # the names are words
-if bash "$root/scripts/roots.sh" libs bullseye arm64 $depends_arm64 libgl1-mesa-dri libglx-mesa0; then
-    arm64_root=$roots/libs-bullseye-arm64
-    emulated=$work/arm64-game
-    mkdir -p "$emulated"
-    tar -xzf "$dist/$tarball_arm64" -C "$emulated"
-    build_root=$roots/build-bullseye-arm64
-    mkdir -p "$build_root/build/pads"
-    cp "$root"/tests/pads/evdev_pads.[ch] "$build_root/build/pads/"
-    (
-        flock 7
-        bash "$root/scripts/roots.sh" run "$build_root" aarch64-linux-gnu-gcc -O2 -Wall -shared -fPIC -pthread \
-            -o /build/pads/libzephlit_evdev_pads.so /build/pads/evdev_pads.c -ldl
-    ) 7>"$build_root.lock" || fail "arm64: the pad's stand-in does not build"
-    cp "$build_root/build/pads/libzephlit_evdev_pads.so" "$emulated/"
-    # The game as the walk-throughs start it; a player (nobody) starts it too.
-    printf '#!/bin/sh\nexec /usr/bin/qemu-aarch64-static -L %q %q "$@"\n' "$arm64_root" "$emulated/Zephlit/bin/zephlit" \
-        >"$emulated/zephlit"
-    chmod 755 "$work" "$emulated/zephlit"
-    for walk in walkthrough signals gamepad; do
-        started=$(date +%s)
-        XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
-            START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$work/arm64-$walk.log" 2>&1
-        walk_status=$?
-        took=$(($(date +%s) - started))
-        if [ "$walk_status" -eq 0 ]; then
-            pass "arm64 under qemu: $walk.sh, $(grep -c '^ok ' "$work/arm64-$walk.log") checks in $took s"
+# Readies the emulated game for the first walk-through that wants it; whether it is ready.
+emulated_status=
+emulated_ready()
+{
+    if [ -z "$emulated_status" ]; then
+        emulated_status=failed
+        depends_arm64=$(dpkg-deb -f "$dist/$deb_arm64" Depends | tr ',' '\n' | sed 's/ *(.*//; s/ //g')
+        # shellcheck disable=SC2086 # the names are words
+        if bash "$root/scripts/roots.sh" libs bullseye arm64 $depends_arm64 libgl1-mesa-dri libglx-mesa0; then
+            arm64_root=$roots/libs-bullseye-arm64
+            emulated=$work/arm64-game
+            mkdir -p "$emulated"
+            tar -xzf "$dist/$tarball_arm64" -C "$emulated"
+            build_root=$roots/build-bullseye-arm64
+            mkdir -p "$build_root/build/pads"
+            cp "$root"/tests/pads/evdev_pads.[ch] "$build_root/build/pads/"
+            (
+                flock 7
+                bash "$root/scripts/roots.sh" run "$build_root" aarch64-linux-gnu-gcc -O2 -Wall -shared -fPIC -pthread \
+                    -o /build/pads/libzephlit_evdev_pads.so /build/pads/evdev_pads.c -ldl
+            ) 7>"$build_root.lock" || fail "arm64: the pad's stand-in does not build"
+            cp "$build_root/build/pads/libzephlit_evdev_pads.so" "$emulated/"
+            # The game as the walk-throughs start it; a player (nobody) starts it too.
+            printf '#!/bin/sh\nexec /usr/bin/qemu-aarch64-static -L %q %q "$@"\n' "$arm64_root" "$emulated/Zephlit/bin/zephlit" \
+                >"$emulated/zephlit"
+            chmod 755 "$work" "$emulated/zephlit"
+            emulated_status=ready
         else
-            sed 's/^/arm64 under qemu: /' "$work/arm64-$walk.log"
-            fail "arm64 under qemu: $walk.sh ($(grep -c '^FAIL ' "$work/arm64-$walk.log") failed, in $took s)"
+            fail "arm64: no Debian 11 arm64 libraries for the walk-throughs under qemu"
         fi
-    done
-else
-    fail "arm64: no Debian 11 arm64 libraries for the walk-throughs under qemu"
-fi
+    fi
+    [ "$emulated_status" = ready ]
+}
+
+# The outside walk-through `walk` (tests/outside/WALK.sh) against the emulated game.
+emulated_walk()
+{
+    emulated_ready || return
+    started=$(date +%s)
+    XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
+        START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$work/arm64-$walk.log" 2>&1
+    walk_status=$?
+    took=$(($(date +%s) - started))
+    if [ "$walk_status" -eq 0 ]; then
+        pass "arm64 under qemu: $walk.sh, $(grep -c '^ok ' "$work/arm64-$walk.log") checks in $took s"
+    else
+        sed 's/^/arm64 under qemu: /' "$work/arm64-$walk.log"
+        fail "arm64 under qemu: $walk.sh ($(grep -c '^FAIL ' "$work/arm64-$walk.log") failed, in $took s)"
+    fi
+}
+for walk in walkthrough signals gamepad; do only_group emulated_walk; done
 
 # --- The same again, elsewhere -------------------------------------------------------------
 # Another clone at another path, a little later, with another umask and time zone; the
@@ -406,37 +464,44 @@ fi
 # machine's ext4 lists them by a hash of the names): a step that takes files in the order a folder
 # lists them gives other bytes there. The path it is read at has a space and a letter beyond
 # ASCII, as "My Games" and many home folders have.
-clone=$work/elsewhere/clone
-second="$work/second cöpy/zephlit"
-git clone -q "$root" "$clone" && git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
-mkdir -p "$second"
-if disorderfs --quiet --sort-dirents=yes --reverse-dirents=yes "$clone" "$second"; then
-    mounted=$second
-    check "the second clone lists its folders in reverse name order" "tests scripts platform packaging" \
-        "$(find "$second" -mindepth 1 -maxdepth 1 -type d ! -name '.*' | sed 's|.*/||' | head -n4 | listing)"
-else
-    fail "disorderfs cannot show the clone in another order"
-fi
-ln -s "$root/.deps" "$second/.deps"
-started=$(date +%s)
-(umask 077 && TZ=Pacific/Kiritimati bash "$second/scripts/release.sh") >"$work/second.log" 2>&1 ||
-    { cat "$work/second.log"; fail "the second release build failed"; }
-say "second release build in $(($(date +%s) - started)) s"
-echo "SHA256SUMS of the two builds, this clone's then the second's:"
-paste -d'\n' "$dist/SHA256SUMS" "$second/dist/SHA256SUMS" 2>/dev/null | sed 's/^/  /'
-if cmp -s "$dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
-    pass "a second build elsewhere gives the same SHA256SUMS"
-else
-    fail "a second build elsewhere gives other files"
-    for file in "$deb" "$tarball" "$deb_arm64" "$tarball_arm64" "$winzip" "$webzip"; do
-        cmp -s "$dist/$file" "$second/dist/$file" && continue
-        echo "diffoscope $file:"
-        diffoscope --text - "$dist/$file" "$second/dist/$file" 2>&1 | head -n 200
-    done
-fi
+second_build()
+{
+    clone=$work/elsewhere/clone
+    second="$work/second cöpy/zephlit"
+    git clone -q "$root" "$clone" && git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
+    mkdir -p "$second"
+    if disorderfs --quiet --sort-dirents=yes --reverse-dirents=yes "$clone" "$second"; then
+        mounted=$second
+        check "the second clone lists its folders in reverse name order" "tests scripts platform packaging" \
+            "$(find "$second" -mindepth 1 -maxdepth 1 -type d ! -name '.*' | sed 's|.*/||' | head -n4 | listing)"
+    else
+        fail "disorderfs cannot show the clone in another order"
+    fi
+    ln -s "$root/.deps" "$second/.deps"
+    started=$(date +%s)
+    (umask 077 && TZ=Pacific/Kiritimati bash "$second/scripts/release.sh") >"$work/second.log" 2>&1 ||
+        { cat "$work/second.log"; fail "the second release build failed"; }
+    say "second release build in $(($(date +%s) - started)) s"
+    echo "SHA256SUMS of the two builds, this clone's then the second's:"
+    paste -d'\n' "$dist/SHA256SUMS" "$second/dist/SHA256SUMS" 2>/dev/null | sed 's/^/  /'
+    if cmp -s "$dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+        pass "a second build elsewhere gives the same SHA256SUMS"
+    else
+        fail "a second build elsewhere gives other files"
+        for file in "$deb" "$tarball" "$deb_arm64" "$tarball_arm64" "$winzip" "$webzip"; do
+            cmp -s "$dist/$file" "$second/dist/$file" && continue
+            echo "diffoscope $file:"
+            diffoscope --text - "$dist/$file" "$second/dist/$file" 2>&1 | head -n 200
+        done
+    fi
+}
+only_group second_build
 
+if [ -n "$only" ] && [ $((passes + failures)) -eq 0 ]; then
+    fail "--only '$only' matches no check of the release part"
+fi
 if [ "$failures" -gt 0 ]; then
-    echo "release: $failures check(s) failed"
+    echo "release: $failures check(s) failed$(only_summary)"
     exit 1
 fi
-echo "release: all checks passed"
+echo "release: all checks passed$(only_summary)"

@@ -137,6 +137,18 @@ start_game()
 }
 
 # --- One scale ---------------------------------------------------------------------------------
+# F12 in walk_wayland's scene: screenshotNUMBER.png in its `captures`, the game's own frame of
+# SIZE (WIDTHxHEIGHT), checked as SAVED; and the output showing that frame scaled `scale` times,
+# pixel for pixel, checked as SHOWN.
+f12_saves_what_is_shown() # NUMBER SIZE SAVED SHOWN
+{
+    local shot=$captures/screenshot$1.png
+    wl_key $KEY_F12
+    wait_log "screenshot$1.png\\] Screenshot taken"
+    check "$3" "PNG $2" "$(identify -format '%m %wx%h' "$shot" 2>&1)"
+    check "$4" "0" "$(scaled_differs "$shot" "$scale")"
+}
+
 walk_wayland()
 {
     local width=$1 height=$2 scale=$3
@@ -158,12 +170,8 @@ walk_wayland()
     check "$at: the menu window is 800x450 points" "800 450" "$w $h"
     echo "note  $at: the menu window at $x, $y in points"
 
-    wl_key $KEY_F12
-    wait_log 'screenshot000.png\] Screenshot taken'
-    check "$at: F12 saves the game's own 800x450 frame" "PNG 800x450" \
-        "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
-    check "$at: the output shows the menu frame scaled $scale times, pixel for pixel" "0" \
-        "$(scaled_differs "$captures/screenshot000.png" "$scale")"
+    f12_saves_what_is_shown 000 800x450 "$at: F12 saves the game's own 800x450 frame" \
+        "$at: the output shows the menu frame scaled $scale times, pixel for pixel"
     cp "$work/grab.png" "$shots/wayland-menu-$scale.png"
     wl_ctrl_key $KEY_F12
     wait_log 'Start animated GIF recording'
@@ -196,12 +204,8 @@ walk_wayland()
     echo "note  $at: the play window at $(view_rect | cut -d' ' -f1,2) in points"
     bird_bottom() { grab_window "$work/grab.png" && png_box "$work/grab.png" 0 117 44 | cut -d' ' -f4; }
     check "$at: the bird rests on the window's floor" "$((900 * scale - 1))" "$(settled "$((900 * scale - 1))" bird_bottom)"
-    wl_key $KEY_F12
-    wait_log 'screenshot001.png\] Screenshot taken'
-    check "$at: F12 in play saves the 1200x900 frame" "PNG 1200x900" \
-        "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
-    check "$at: the output shows the play frame scaled $scale times, pixel for pixel" "0" \
-        "$(scaled_differs "$captures/screenshot001.png" "$scale")"
+    f12_saves_what_is_shown 001 1200x900 "$at: F12 in play saves the 1200x900 frame" \
+        "$at: the output shows the play frame scaled $scale times, pixel for pixel"
     wl_key $KEY_UP
     rises() { local b; b=$(bird_bottom); [ "$b" -ge 0 ] 2>/dev/null && [ "$b" -lt $((900 * scale - 1)) ] && echo rises || echo "rests ($b)"; }
     check "$at: Up lifts the bird" "rises" "$(settled rises rises)"

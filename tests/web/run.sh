@@ -4,7 +4,12 @@
 # on an Xvfb of its own) and in WebKit (WebKitGTK's MiniBrowser through its WebKitWebDriver, on an
 # Xvfb of its own, its console read by a WebKit2 view of the walk-through's), side by side, with
 # real page input.
-#   bash tests/web/run.sh [SCREENSHOT_DIR]    SCREENSHOT_DIR: also save browser.png there (Chromium)
+#   bash tests/web/run.sh [--only PATTERN] [SCREENSHOT_DIR]
+# SCREENSHOT_DIR: also save browser.png there (Chromium). --only PATTERN: only the checks whose
+# name, written with its part in front as its line shows it ("server: NAME", "firefox: NAME"), the
+# extended regular expression matches (tests/only.sh): a part PATTERN is anchored away from
+# ("^firefox: " leaves out the server, Chromium and WebKit) is not run, and each summary line adds
+# ", N left out by --only".
 # Installs Chromium, Firefox ESR, WebKitGTK's WebDriver and its GObject bindings, Xvfb, python3
 # and Pillow with apt-get (test tools; the run command never needs them). Meanwhile it checks the server's answers (serve_test.py). The server's and
 # each browser's checks are printed in turn; the last lines are "web server: N passed, N failed",
@@ -15,6 +20,10 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 browsers=(chromium firefox webkit)
+# shellcheck source=../only.sh
+source "$root/tests/only.sh"
+only_parse "$@"
+set -- "${only_rest[@]}"
 
 fail()
 {
@@ -34,8 +43,49 @@ export PYTHONDONTWRITEBYTECODE=1
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+
+# With --only: each part's log without the passed checks the filter does not want, then its
+# summary counted again; a part not run has all its checks left out. A failure always counts.
+filtered_summary()
+{
+    local part line counted=0 passed failed left_out summaries=()
+    for part in server "${browsers[@]}"; do
+        if [[ " ${parts[*]} " != *" $part "* ]]; then
+            summaries+=("web $part: 0 passed, 0 failed, all left out by --only")
+            continue
+        fi
+        passed=0 failed=0 left_out=0
+        while IFS= read -r line; do
+            if [[ $line =~ ^$part:\ ok\ +(.*)$ ]]; then
+                if only_wants "$part: ${BASH_REMATCH[1]}"; then
+                    echo "$line"
+                    passed=$((passed + 1))
+                else
+                    left_out=$((left_out + 1))
+                fi
+            elif [[ $line =~ ^$part:\ FAIL\  ]]; then
+                echo "$line"
+                failed=$((failed + 1))
+            elif ! [[ $line =~ ^web\ $part:\ [0-9]+\ passed ]]; then
+                echo "$line"
+            fi
+        done <"$logs/$part.log"
+        grep -q "^web $part: [0-9]* passed" "$logs/$part.log" || failed=$((failed + 1))
+        counted=$((counted + passed + failed))
+        summaries+=("web $part: $passed passed, $failed failed, $left_out left out by --only")
+    done
+    if [ "$counted" -eq 0 ]; then
+        echo "web: FAIL  --only '$only' matches no check of the web part"
+        status=1
+    fi
+    printf '%s\n' "${summaries[@]}"
+}
 pids=()
+parts=(server)
+only_may_want_prefix server || parts=()
 for browser in "${browsers[@]}"; do
+    only_may_want_prefix "$browser" || continue
+    parts+=("$browser")
     extra=()
     if [ $# -gt 0 ] && [ "$browser" = chromium ]; then
         mkdir -p "$1"
@@ -50,8 +100,14 @@ trap 'kill "${pids[@]}" 2>/dev/null; wait; rm -rf "$logs"; exit 1' TERM INT
 
 status=0
 # The server itself, meanwhile: what it sends for each encoding asked for.
-/usr/bin/python3 "$here/serve_test.py" "$root/build-web" >"$logs/server.log" 2>&1 || status=1
+if [[ " ${parts[*]} " == *" server "* ]]; then
+    /usr/bin/python3 "$here/serve_test.py" "$root/build-web" >"$logs/server.log" 2>&1 || status=1
+fi
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+if [ -n "$only" ]; then
+    filtered_summary
+    exit $status
+fi
 for log in server "${browsers[@]}"; do grep -v '^web [a-z]*: [0-9]* passed' "$logs/$log.log"; done
 grep '^web server: [0-9]* passed' "$logs/server.log" || echo "web server: 0 passed, 1 failed"
 for browser in "${browsers[@]}"; do

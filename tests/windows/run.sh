@@ -3,9 +3,15 @@
 # wine (walkthrough.sh). The walk-through watches the game through build/tests/outside/xwin, which
 # the Linux build with the tests makes; that is built first when missing. Exits non-zero on any failure; the last
 # line is "windows: N passed, N failed".
+#   bash tests/windows/run.sh [--only PATTERN]
+# --only PATTERN runs only the checks whose name the extended regular expression matches
+# (tests/only.sh); the last line then adds ", N left out by --only".
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=../only.sh
+source "$root/tests/only.sh"
+only_parse "$@"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 passed=0
@@ -13,15 +19,23 @@ failed=0
 
 summary()
 {
-    echo "windows: $passed passed, $failed failed"
+    if [ -n "$only" ] && [ $((passed + failed)) -eq 0 ]; then
+        echo "FAIL  --only '$only' matches no check of the Windows part"
+        failed=1
+    fi
+    echo "windows: $passed passed, $failed failed$(only_summary)"
     if [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]; then exit 0; fi
     exit 1
 }
 
 start=$(date +%s)
 if bash "$root/scripts/windows.sh"; then
-    echo "ok    the Windows build ($(($(date +%s) - start)) s)"
-    passed=$((passed + 1))
+    if only_wants "the Windows build"; then
+        echo "ok    the Windows build ($(($(date +%s) - start)) s)"
+        passed=$((passed + 1))
+    else
+        only_left_out=$((only_left_out + 1))
+    fi
 else
     echo "FAIL  the Windows build"
     failed=$((failed + 1))
@@ -36,11 +50,13 @@ if [ ! -x "$xwin" ] && ! { bash "$root/scripts/setup.sh" --tests && bash "$root/
 fi
 
 start=$(date +%s)
-XWIN=$xwin bash "$root/tests/windows/walkthrough.sh" "$@" 2>&1 | tee "$log"
+XWIN=$xwin bash "$root/tests/windows/walkthrough.sh" ${only:+--only "$only"} "${only_rest[@]}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 echo "walk-through under wine: $(($(date +%s) - start)) s"
 passed=$((passed + $(grep -c '^ok ' "$log")))
 failed=$((failed + $(grep -c '^FAIL ' "$log")))
+left_out=$(sed -n 's/^checks left out by --only: //p' "$log")
+only_left_out=$((only_left_out + ${left_out:-0}))
 # A walk-through that stopped early (no window, a tool missing) failed even with no FAIL line.
 if [ "$status" -ne 0 ] && [ "$(grep -c '^FAIL ' "$log")" -eq 0 ]; then
     failed=$((failed + 1))

@@ -10,7 +10,11 @@
 # taken while a screenshot is encoded), then the menu without its picture, a whole round by a
 # stand-in gamepad, and the game on a 3840x2160 screen at 200 %.
 #
-#   walkthrough.sh [SCREENSHOT_DIR]     (default build-windows/screenshots)
+#   walkthrough.sh [--only PATTERN] [SCREENSHOT_DIR]     (default build-windows/screenshots)
+#
+# --only PATTERN: only the checks whose name the extended regular expression matches
+# (tests/only.sh); each section below is a group, skipped whole when none of its checks can match,
+# and the line before the verdict says how many checks were left out.
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
 # tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
@@ -19,6 +23,10 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=../outside/scenes.sh
+source "$root/tests/outside/scenes.sh"
+only_parse "$@"
+set -- "${only_rest[@]}"
 shots=${1:-$root/build-windows/screenshots}
 zip=${ZEPHLIT_ZIP:-$root/build-windows/zephlit-windows.zip}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
@@ -48,9 +56,6 @@ bash "$root/scripts/install-packages.sh" walkthrough "${TEST_PACKAGES[@]}" || di
 [ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
 mkdir -p "$shots"
 work=$(mktemp -d)
-
-# shellcheck source=../outside/scenes.sh
-source "$root/tests/outside/scenes.sh"
 
 # wine: quiet, a prefix of its own, and no offer to install Mono or Gecko (the game needs neither).
 export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -98,124 +103,147 @@ start_game()
     game_pid=$!
 }
 
+# Builds the helper tests/windows/NAME.c into $work/NAME.exe the first time a check needs it; a
+# helper that does not build is said once, with its compiler's output.
+declare -A helpers=()
+helper() # NAME, what it is
+{
+    if [ -z "${helpers[$1]-}" ]; then
+        if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/$1.exe" "$root/tests/windows/$1.c" >"$work/$1.log" 2>&1; then
+            helpers[$1]=built
+        else
+            helpers[$1]=failed
+            cat "$work/$1.log"
+            fail "cannot build the $2"
+        fi
+    fi
+    [ "${helpers[$1]}" = built ]
+}
+
 # --- The zip -------------------------------------------------------------------------------
-check "the zip holds the game's folder" \
-    "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
-    "$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
-check "the picture in the zip is the project's" "$(cksum <"$root/Assets/birddrawing.png")" \
-    "$(cksum <"$folder/Assets/birddrawing.png")"
-grep -q 'zephlit.exe' "$folder/README.txt" && pass "README.txt says how to start the game" ||
-    fail "README.txt does not name zephlit.exe"
+the_zip()
+{
+    check "the zip holds the game's folder" \
+        "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
+        "$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+    check "the picture in the zip is the project's" "$(cksum <"$root/Assets/birddrawing.png")" \
+        "$(cksum <"$folder/Assets/birddrawing.png")"
+    grep -q 'zephlit.exe' "$folder/README.txt" && pass "README.txt says how to start the game" ||
+        fail "README.txt does not name zephlit.exe"
+}
 
 # --- The exe -------------------------------------------------------------------------------
-imports=$("$host-objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
-foreign=""
-for dll in $imports; do
-    case " $SYSTEM_DLLS " in *" ${dll%.dll} "*) ;; *) foreign="$foreign $dll" ;; esac
-done
-check "the exe imports only system DLLs ($imports)" "" "$foreign"
-check "the exe is a 64-bit windowed program" "pei-x86-64 (Windows GUI)" \
-    "$("$host-objdump" -p "$exe" | awk '/file format/ { f = $NF } /^Subsystem/ { s = $3 " " $4 } END { print f " " s }')"
-resources=$("$host-windres" -i "$exe" -O rc 2>/dev/null)
-version=$(sed -n 's/^project(zephlit VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-# GLFW gives its windows the icon group named GLFW_ICON: the three sizes of the desktop icon.
-check "the exe carries the icon GLFW gives its window, in three sizes" "Has 3 elements" \
-    "$(grep -A2 '^"GLFW_ICON" 14 ' <<<"$resources" | grep -o 'Has [0-9]* elements')"
-grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" && pass "the exe's version information says $version" ||
-    fail "no FileVersion $version in the exe"
-grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$resources" &&
-    pass "the exe's manifest declares it DPI-aware per monitor (v2)" || fail "no PerMonitorV2 DPI awareness in the exe's manifest"
+the_exe()
+{
+    imports=$("$host-objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
+    foreign=""
+    for dll in $imports; do
+        case " $SYSTEM_DLLS " in *" ${dll%.dll} "*) ;; *) foreign="$foreign $dll" ;; esac
+    done
+    check "the exe imports only system DLLs ($imports)" "" "$foreign"
+    check "the exe is a 64-bit windowed program" "pei-x86-64 (Windows GUI)" \
+        "$("$host-objdump" -p "$exe" | awk '/file format/ { f = $NF } /^Subsystem/ { s = $3 " " $4 } END { print f " " s }')"
+    resources=$("$host-windres" -i "$exe" -O rc 2>/dev/null)
+    version=$(sed -n 's/^project(zephlit VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+    # GLFW gives its windows the icon group named GLFW_ICON: the three sizes of the desktop icon.
+    check "the exe carries the icon GLFW gives its window, in three sizes" "Has 3 elements" \
+        "$(grep -A2 '^"GLFW_ICON" 14 ' <<<"$resources" | grep -o 'Has [0-9]* elements')"
+    grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" && pass "the exe's version information says $version" ||
+        fail "no FileVersion $version in the exe"
+    grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$resources" &&
+        pass "the exe's manifest declares it DPI-aware per monitor (v2)" || fail "no PerMonitorV2 DPI awareness in the exe's manifest"
+}
 
 # --- Every scene, as on Linux --------------------------------------------------------------
-walk_splash
-# wine hands the window's icon to X as _NET_WM_ICON; the sky blue of the bird's disc (ARGB
-# 0xff78bef0) is in no default icon.
-check "the window shows the bird icon" "yes" \
-    "$(xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q '\b4286103280\b' && echo yes || echo no)"
-walk_menu
-walk_scoreboard
-walk_play
-walk_captures_and_exit_game
+every_scene()
+{
+    walk_splash
+    # wine hands the window's icon to X as _NET_WM_ICON; the sky blue of the bird's disc (ARGB
+    # 0xff78bef0) is in no default icon.
+    check "the window shows the bird icon" "yes" \
+        "$(xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q '\b4286103280\b' && echo yes || echo no)"
+    walk_menu
+    walk_scoreboard
+    walk_play
+}
 
 # --- Presses shorter than a frame, through Windows' own input -----------------------------
 # Each press and its release in one SendInput call (tests/windows/send_input.c).
-if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/send_input.exe" "$root/tests/windows/send_input.c" \
-    >"$work/send_input.log" 2>&1; then
+quick_presses()
+{
+    helper send_input "SendInput helper" || return
     quick_click() { wine "$work/send_input.exe" click; }
     quick_tap() { wine "$work/send_input.exe" tap "${1,,}"; }
     quick_retap() { wine "$work/send_input.exe" retap "${1,,}"; }
     start_game
     walk_quick_presses
-else
-    cat "$work/send_input.log"
-    fail "cannot build the SendInput helper"
-fi
+}
 
 # --- A read-only folder, as a player, started from elsewhere --------------------------------
 # The unpacked folder where the player cannot write (Program Files, a read-only share), the exe
 # started from another folder (a shortcut without "Start in"): the game runs from its own folder
 # and draws its picture, and F12 and Ctrl+F12 save into the player's Pictures folder.
-readonly_folder=$work/read-only/Zephlit
-mkdir -p "$work/read-only" "$work/elsewhere"
-cp -r "$folder" "$readonly_folder"
-chmod -R a-w "$work/read-only"
-if wait "$player_prefix"; then
-    player_prefix=
-    (cd "$work/elsewhere" && exec "${as_player[@]}" wine "$readonly_folder/zephlit.exe") >"$work/log" 2>&1 &
-    game_pid=$!
-    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        point_at 300 300
-        check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
-        grep -q "INFO: SYSTEM: No Assets/ in .*elsewhere: the game runs from .*read-only.Zephlit" "$work/log" &&
-            pass "the log says where the game runs from" || fail "no line saying where the game runs from"
-        press_key F12
-        press_key ctrl+F12
-        # The second press once the first has started the recording: two in one poll would be one.
-        wait_log 'Start animated GIF recording'
-        press_key ctrl+F12
-        wait_log 'Pictures.Zephlit.screenshot000.png\] Screenshot taken successfully'
-        wait_log 'Finish animated GIF recording: \[.*Pictures.Zephlit.screenrec000.gif\]'
-        pictures=$player_home/Pictures/Zephlit
-        check "read-only folder: F12 saves into the player's Pictures folder" "PNG 800x450" \
-            "$(identify -format '%m %wx%h' "$pictures/screenshot000.png" 2>&1)"
-        check "read-only folder: Ctrl+F12 saves there too" "GIF 800x450" \
-            "$(identify -format '%m %Wx%H\n' "$pictures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
-        check "read-only folder: the log says where the captures go instead" "2" \
-            "$(grep -c 'Capture folder cannot be written (Permission denied): saving in .*Pictures.Zephlit instead' "$work/log")"
-        click_at 690 390
-        wait_exit "$EXIT_SECONDS"
-        check "read-only folder: Exit Game ends with status 0" "0" "$status"
+read_only_folder()
+{
+    readonly_folder=$work/read-only/Zephlit
+    mkdir -p "$work/read-only" "$work/elsewhere"
+    cp -r "$folder" "$readonly_folder"
+    chmod -R a-w "$work/read-only"
+    if wait "$player_prefix"; then
+        player_prefix=
+        (cd "$work/elsewhere" && exec "${as_player[@]}" wine "$readonly_folder/zephlit.exe") >"$work/log" 2>&1 &
+        game_pid=$!
+        if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+            check_runs_from_its_folder ".*elsewhere: the game runs from .*read-only.Zephlit"
+            capture_from_the_menu '.*Pictures.Zephlit.screenshot000.png' '.*Pictures.Zephlit.screenrec000.gif'
+            pictures=$player_home/Pictures/Zephlit
+            check "read-only folder: F12 saves into the player's Pictures folder" "PNG 800x450" \
+                "$(identify -format '%m %wx%h' "$pictures/screenshot000.png" 2>&1)"
+            check "read-only folder: Ctrl+F12 saves there too" "GIF 800x450" \
+                "$(identify -format '%m %Wx%H\n' "$pictures/screenrec000.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+            check "read-only folder: the log says where the captures go instead" "2" \
+                "$(grep -c 'Capture folder cannot be written (Permission denied): saving in .*Pictures.Zephlit instead' "$work/log")"
+            click_at 690 390
+            wait_exit "$EXIT_SECONDS"
+            check "read-only folder: Exit Game ends with status 0" "0" "$status"
+        else
+            fail "no menu for the player in a read-only folder"
+        fi
     else
-        fail "no menu for the player in a read-only folder"
+        cat "$work/wineboot-player.log" >&2
+        fail "cannot create the player's wine prefix"
     fi
-else
-    cat "$work/wineboot-player.log" >&2
-    fail "cannot create the player's wine prefix"
-fi
+}
 
 # --- The session ending while recording ---------------------------------------------------
 # A logoff or shutdown reaches the game as WM_ENDSESSION, which wineboot --end-session sends to
 # every window; the game finishes its recording before it answers. Windows (and wine) may end
 # the process as soon as it has answered, before the loop logs the request.
-mkdir -p "$work/session-end"
-ln -s "$assets" "$work/session-end/Assets"
-start_game "$work/session-end"
-if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-    focus_game
-    sleep 0.2
-    press_key ctrl+F12
-    sleep 1.5
-    wineboot --end-session >"$work/end-session.log" 2>&1
-    wait_exit "$EXIT_SECONDS"
-    check "the session's end ends the game" "ended" "$([ "$status" = running ] && echo running || echo ended)"
-    gif=$work/session-end/screenrec000.gif
-    finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
-    check "the session's end finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
-        "$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l) images"
-else
-    fail "no menu for the session's end"
-fi
+session_end()
+{
+    mkdir -p "$work/session-end"
+    ln -s "$assets" "$work/session-end/Assets"
+    start_game "$work/session-end"
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        sleep 0.2
+        press_key ctrl+F12
+        sleep 1.5
+        # wine ends the game with SIGKILL once it has answered: bash's notice of the job killed
+        # goes with wineboot's output, where it does not read as a failure.
+        {
+            wineboot --end-session
+            wait_exit "$EXIT_SECONDS"
+        } >"$work/end-session.log" 2>&1
+        check "the session's end ends the game" "ended" "$([ "$status" = running ] && echo running || echo ended)"
+        gif=$work/session-end/screenrec000.gif
+        finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
+        check "the session's end finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
+            "$(identify -format '%T\n' "$gif" 2>/dev/null | wc -l) images"
+    else
+        fail "no menu for the session's end"
+    fi
+}
 
 # --- Ctrl+C and Ctrl+Break while recording -------------------------------------------------
 # Each ends the game the way ESC on the pause screen does, its recording finished, status 0, the
@@ -227,45 +255,48 @@ CONSOLE_EVENTS=(
     "c               Ctrl+C      SIGINT"
     "break           Ctrl+Break  SIGBREAK"
 )
-if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/tests/windows/console_event.c" \
-    >"$work/console_event.log" 2>&1; then
-    for row in "${CONSOLE_EVENTS[@]}"; do
-        read -r word key signal <<<"$row"
-        mkdir -p "$work/ctrl-$word"
-        ln -s "$assets" "$work/ctrl-$word/Assets"
-        (cd "$work/ctrl-$word" && exec wine "$work/console_event.exe" "$word" "$exe") >"$work/log" 2>&1 &
-        game_pid=$!
-        if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-            focus_game
-            sleep 0.2
-            press_key ctrl+F12
-            wait_log 'Start animated GIF recording: screenrec000.gif'
-            sleep 1
-            touch "$work/ctrl-$word/send-event"
-            wait_exit "$EXIT_SECONDS"
-            check "$key ends the game with status 0" "0" "$status"
-            grep -q "INFO: SYSTEM: $signal received: the game ends" "$work/log" &&
-                pass "$key: the log says why the game ends" || fail "$key: no line naming $signal"
-            finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
-            check "$key finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
-                "$(identify -format '%T\n' "$work/ctrl-$word/screenrec000.gif" 2>/dev/null | wc -l) images"
-        else
-            fail "no menu for $key"
-        fi
-    done
 
-    # A Ctrl+C the game was started with ignored stays ignored: Windows hands that to a child, and
-    # the game's handlers never see the event. Once the event's thread is over, the game still
-    # runs: it stops its recording on Ctrl+F12, and Exit Game ends it.
-    mkdir -p "$work/ctrl-c-ignored"
-    ln -s "$assets" "$work/ctrl-c-ignored/Assets"
-    (cd "$work/ctrl-c-ignored" && exec wine "$work/console_event.exe" c-ignored "$exe") >"$work/log" 2>&1 &
+# The game started by the helper, which hands it the event WORD names once told to, from FOLDER
+# (made, with Assets/ linked in), and recording once its menu is there; false when no menu comes.
+recording_through_console_event() # WORD FOLDER
+{
+    mkdir -p "$2"
+    ln -s "$assets" "$2/Assets"
+    (cd "$2" && exec wine "$work/console_event.exe" "$1" "$exe") >"$work/log" 2>&1 &
     game_pid=$!
-    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-        focus_game
-        sleep 0.2
-        press_key ctrl+F12
-        wait_log 'Start animated GIF recording: screenrec000.gif'
+    window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || return 1
+    focus_game
+    sleep 0.2
+    press_key ctrl+F12
+    wait_log 'Start animated GIF recording: screenrec000.gif'
+}
+
+# One row of the table: the event `word`, `key` and `signal` name.
+ended_by_console_event()
+{
+    helper console_event "console event helper" || return
+    if recording_through_console_event "$word" "$work/ctrl-$word"; then
+        sleep 1
+        touch "$work/ctrl-$word/send-event"
+        wait_exit "$EXIT_SECONDS"
+        check "$key ends the game with status 0" "0" "$status"
+        grep -q "INFO: SYSTEM: $signal received: the game ends" "$work/log" &&
+            pass "$key: the log says why the game ends" || fail "$key: no line naming $signal"
+        finished=$(sed -n 's/.*Finish animated GIF recording: \[screenrec000.gif\] [0-9]* frames ([0-9.]* s) in \([0-9]*\) images.*/\1/p' "$work/log")
+        check "$key finishes the recording: the log's images are all in the GIF" "${finished:-none} images" \
+            "$(identify -format '%T\n' "$work/ctrl-$word/screenrec000.gif" 2>/dev/null | wc -l) images"
+    else
+        fail "no menu for $key"
+    fi
+}
+
+# A Ctrl+C the game was started with ignored stays ignored: Windows hands that to a child, and
+# the game's handlers never see the event. Once the event's thread is over, the game still
+# runs: it stops its recording on Ctrl+F12, and Exit Game ends it.
+ignored_ctrl_c()
+{
+    helper console_event "console event helper" || return
+    if recording_through_console_event c-ignored "$work/ctrl-c-ignored"; then
         touch "$work/ctrl-c-ignored/send-event"
         for _ in $(seq $((EXIT_SECONDS * 20))); do
             [ -e "$work/ctrl-c-ignored/event-handed" ] && break
@@ -282,111 +313,138 @@ if x86_64-w64-mingw32-gcc -O2 -Wall -Werror -o "$work/console_event.exe" "$root/
     else
         fail "no menu for the ignored Ctrl+C"
     fi
-else
-    cat "$work/console_event.log"
-    fail "cannot build the console event helper"
-fi
+}
 
 # --- Capture names other files hold --------------------------------------------------------
 # The folder holds an earlier recording: Ctrl+F12 records into the next number and leaves it as it
 # was. In play, a file named screenshot000.png appears while F12's picture is encoded (something
 # else writes it the moment the picture's part file is made): it stays as it was, the picture
 # takes the next number, and no part file is left.
-names=$work/capture-names
-mkdir -p "$names"
-ln -s "$assets" "$names/Assets"
-earlier="an earlier recording"
-written="written meanwhile by something else"
-printf '%s' "$earlier" >"$names/screenrec000.gif"
-# A file's first bytes, as text: what a check shows of a file replaced by a picture.
-printable() { head -c 40 "$1" 2>&1 | tr -c '[:print:]' '.'; }
-start_game "$names"
-if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-    focus_game
-    point_at 300 300
-    press_key ctrl+F12
-    wait_log 'Start animated GIF recording'
-    press_key ctrl+F12
-    wait_log 'Finish animated GIF recording'
-    check "capture names: an earlier screenrec000.gif stays as it was" "$earlier" "$(printable "$names/screenrec000.gif")"
-    check "capture names: Ctrl+F12 records into screenrec001.gif" "GIF 800x450" \
-        "$(identify -format '%m %Wx%H\n' "$names/screenrec001.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
-    click_at 690 270
-    settled Zephlit "$xwin" title "$window" >/dev/null
-    # The other file is written with noclobber: should the picture have its name first, nothing
-    # is replaced and the check says so.
-    (inotifywait -e create --include 'screenshot000\.png\.part$' "$names" >/dev/null 2>"$work/inotify.log" &&
-        (set -C && printf '%s' "$written" >"$names/screenshot000.png") 2>/dev/null && touch "$work/name-taken") &
-    watcher=$!
-    for _ in $(seq 200); do grep -q 'Watches established' "$work/inotify.log" && break; sleep 0.05; done
-    press_key F12
-    wait_log 'screenshot00[01].png\] Screenshot taken\|Screenshot could not be saved\|picture is kept'
-    kill "$watcher" 2>/dev/null
-    wait "$watcher" 2>/dev/null
-    check "capture names: screenshot000.png was taken while F12's picture was encoded" "taken" \
-        "$([ -e "$work/name-taken" ] && echo taken || echo "not taken: the picture had its name first")"
-    check "capture names: the file that took the name stays as it was" "$written" "$(printable "$names/screenshot000.png")"
-    check "capture names: the picture takes the next number" "PNG 1200x900" \
-        "$(identify -format '%m %wx%h' "$names/screenshot001.png" 2>&1)"
-    grep -q 'INFO: SYSTEM: \[screenshot001.png\] Screenshot taken successfully' "$work/log" &&
-        pass "capture names: the log names screenshot001.png" ||
-        fail "capture names: no line for screenshot001.png: $(grep -a 'SYSTEM: \[' "$work/log" | tail -n 2)"
-    check "capture names: no part file is left" "" "$(cd "$names" && ls -- *.part 2>/dev/null)"
-    press_key Escape
-    settled "76 63 47" pixel 425 395 >/dev/null
-    press_key Escape
-    wait_exit "$EXIT_SECONDS"
-    check "capture names: ESC on the pause screen ends the game with status 0" "0" "$status"
-else
-    fail "no menu for the capture names"
-fi
+capture_names()
+{
+    names=$work/capture-names
+    mkdir -p "$names"
+    ln -s "$assets" "$names/Assets"
+    earlier="an earlier recording"
+    written="written meanwhile by something else"
+    printf '%s' "$earlier" >"$names/screenrec000.gif"
+    # A file's first bytes, as text: what a check shows of a file replaced by a picture.
+    printable() { head -c 40 "$1" 2>&1 | tr -c '[:print:]' '.'; }
+    start_game "$names"
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        point_at 300 300
+        press_key ctrl+F12
+        wait_log 'Start animated GIF recording'
+        press_key ctrl+F12
+        wait_log 'Finish animated GIF recording'
+        check "capture names: an earlier screenrec000.gif stays as it was" "$earlier" "$(printable "$names/screenrec000.gif")"
+        check "capture names: Ctrl+F12 records into screenrec001.gif" "GIF 800x450" \
+            "$(identify -format '%m %Wx%H\n' "$names/screenrec001.gif" 2>&1 | sort -u | tr '\n' ' ' | sed 's/ $//')"
+        click_at 690 270
+        settled Zephlit "$xwin" title "$window" >/dev/null
+        # The other file is written with noclobber: should the picture have its name first, nothing
+        # is replaced and the check says so.
+        (inotifywait -e create --include 'screenshot000\.png\.part$' "$names" >/dev/null 2>"$work/inotify.log" &&
+            (set -C && printf '%s' "$written" >"$names/screenshot000.png") 2>/dev/null && touch "$work/name-taken") &
+        watcher=$!
+        for _ in $(seq 200); do grep -q 'Watches established' "$work/inotify.log" && break; sleep 0.05; done
+        press_key F12
+        wait_log 'screenshot00[01].png\] Screenshot taken\|Screenshot could not be saved\|picture is kept'
+        kill "$watcher" 2>/dev/null
+        wait "$watcher" 2>/dev/null
+        check "capture names: screenshot000.png was taken while F12's picture was encoded" "taken" \
+            "$([ -e "$work/name-taken" ] && echo taken || echo "not taken: the picture had its name first")"
+        check "capture names: the file that took the name stays as it was" "$written" "$(printable "$names/screenshot000.png")"
+        check "capture names: the picture takes the next number" "PNG 1200x900" \
+            "$(identify -format '%m %wx%h' "$names/screenshot001.png" 2>&1)"
+        grep -q 'INFO: SYSTEM: \[screenshot001.png\] Screenshot taken successfully' "$work/log" &&
+            pass "capture names: the log names screenshot001.png" ||
+            fail "capture names: no line for screenshot001.png: $(grep -a 'SYSTEM: \[' "$work/log" | tail -n 2)"
+        check "capture names: no part file is left" "" "$(cd "$names" && ls -- *.part 2>/dev/null)"
+        press_key Escape
+        settled "76 63 47" pixel 425 395 >/dev/null
+        press_key Escape
+        wait_exit "$EXIT_SECONDS"
+        check "capture names: ESC on the pause screen ends the game with status 0" "0" "$status"
+    else
+        fail "no menu for the capture names"
+    fi
+}
 
 # --- Without the picture -------------------------------------------------------------------
-mkdir -p "$work/no-picture/Assets"
-start_game "$work/no-picture"
-if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
-    focus_game
-    point_at 300 300  # away from the buttons, which the last run left the pointer over
-    sleep 0.3
-    check_menu_frame
-    check "no picture is drawn" "0 0 0" "$(pixel 484 130)"
-    grep -q 'WARNING: FILEIO: \[Assets/birddrawing.png\] Failed to open file' "$work/log" &&
-        pass "the missing picture is named in the log" || fail "no warning about the missing picture"
-    click_at 690 390
-    wait_exit "$EXIT_SECONDS"
-    check "Exit Game without the picture ends with status 0" "0" "$status"
-else
-    fail "no menu without the picture"
-fi
+without_the_picture()
+{
+    mkdir -p "$work/no-picture/Assets"
+    start_game "$work/no-picture"
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        focus_game
+        point_at 300 300  # away from the buttons, which the last run left the pointer over
+        sleep 0.3
+        check_menu_frame
+        check "no picture is drawn" "0 0 0" "$(pixel 484 130)"
+        grep -q 'WARNING: FILEIO: \[Assets/birddrawing.png\] Failed to open file' "$work/log" &&
+            pass "the missing picture is named in the log" || fail "no warning about the missing picture"
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "Exit Game without the picture ends with status 0" "0" "$status"
+    else
+        fail "no menu without the picture"
+    fi
+}
 
 # --- By gamepad alone ----------------------------------------------------------------------
 # The stand-in pad is preloaded into every process of a fresh wine session, so that wine's gamepad
 # bus starts with it.
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
-if [ -f "$PADS" ]; then
-    walk_gamepad
-else
-    fail "no $PADS: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
-fi
+by_gamepad()
+{
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    if [ -f "$PADS" ]; then
+        walk_gamepad
+    else
+        fail "no $PADS: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
+    fi
+}
 
 # --- A monitor at 200 % --------------------------------------------------------------------
 # Windows' display scale as wine keeps it (LogPixels 192: 200 %), on a 3840x2160 screen; the
 # first screen's wine processes end with it.
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
-kill "$xvfb" 2>/dev/null
-wait "$xvfb" 2>/dev/null
-start_xvfb 3840x2160
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >"$work/reg.log" 2>&1 ||
-    fail "cannot set LogPixels: $(cat "$work/reg.log")"
-wineserver -w
-mkdir -p "$work/hidpi"
-ln -s "$assets" "$work/hidpi/Assets"
-start_game "$work/hidpi"
-walk_hidpi "$work/hidpi"
+at_200_percent()
+{
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    start_xvfb 3840x2160
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >"$work/reg.log" 2>&1 ||
+        fail "cannot set LogPixels: $(cat "$work/reg.log")"
+    wineserver -w
+    mkdir -p "$work/hidpi"
+    ln -s "$assets" "$work/hidpi/Assets"
+    start_game "$work/hidpi"
+    walk_hidpi "$work/hidpi"
+}
+
+only_group the_zip
+only_group the_exe
+only_group every_scene
+only_group walk_captures_and_exit_game
+only_group quick_presses
+only_group read_only_folder
+only_group session_end
+for row in "${CONSOLE_EVENTS[@]}"; do
+    read -r word key signal <<<"$row"
+    only_group ended_by_console_event
+done
+only_group ignored_ctrl_c
+only_group capture_names
+only_group without_the_picture
+only_group by_gamepad
+only_group at_200_percent
 
 echo "screenshots in $shots"
+[ -z "$only" ] || echo "checks left out by --only: $only_left_out"
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1
