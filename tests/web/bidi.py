@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-from driver import PageCalls, ProtocolError, Replies
+from driver import PageCalls, ProtocolError, Replies, end_process
 
 
 class WebSocket:
@@ -197,11 +197,7 @@ class Browser(Replies):
         except (ProtocolError, OSError):
             pass
         self.ws.close()
-        try:
-            self.process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process, 15)
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 

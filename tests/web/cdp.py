@@ -11,7 +11,7 @@ import tempfile
 import threading
 import time
 
-from driver import PageCalls, ProtocolError, Replies
+from driver import PageCalls, ProtocolError, Replies, end_process
 
 
 def chromium_flags(user_data_dir):
@@ -135,11 +135,7 @@ class Browser(Replies):
             self.send("Browser.close", timeout=5.0)
         except (ProtocolError, OSError):
             pass
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process, 10)
         shutil.rmtree(self.profile, ignore_errors=True)
 
 

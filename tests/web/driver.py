@@ -2,12 +2,23 @@
 tests/web/bidi.py (Firefox's WebDriver BiDi) each give a page the same calls, so one
 walk-through plays both browsers."""
 
+import subprocess
 import threading
 import time
 
 
 class ProtocolError(Exception):
     pass
+
+
+def end_process(process, timeout):
+    """Waits up to `timeout` seconds for a browser or driver asked to close to end, and kills it
+    if it has not."""
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 class Replies:

@@ -21,7 +21,7 @@ import time
 import urllib.error
 import urllib.request
 
-from driver import PageCalls, ProtocolError
+from driver import PageCalls, ProtocolError, end_process
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
@@ -129,11 +129,7 @@ class Browser:
         except (OSError, ProtocolError):
             pass
         self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process, 10)
         os.unlink(self.log.name)
 
 
