@@ -676,3 +676,46 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
     wait_exit "$EXIT_SECONDS"
     check "$what: ESC on the pause screen ends the game with status 0" "0" "$status"
 }
+
+# --- By keyboard alone -------------------------------------------------------------------------
+# A whole round with the keys alone, started afresh (start_game): the splash, Down to Game Start,
+# Tab and Shift+Tab through the buttons (where the platform's keyboard has them: TAB=yes), Enter,
+# a jump, pause, resume, pause, end. The pointer stays away from the buttons throughout. Saves
+# keyboard-menu.png (Game Start outlined by the keys) and keyboard-pause.png into $shots.
+walk_keyboard()
+{
+    window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { fail "keyboard: no splash"; return; }
+    focus_game
+    point_at 300 300
+    window=$(wait_title "Zephlit Main Menu") || { fail "keyboard: no menu after the splash"; return; }
+    menu_drawn
+    check "keyboard: the menu shows no outline at first" "no (0 117 44)" "$(outline_at 602 270)"
+    press_key Down
+    check "keyboard: Down outlines Game Start" "yes" "$(settled yes outline_at 602 270)"
+    press_key Up
+    check "keyboard: Up goes round to Exit Game" "yes" "$(settled yes outline_at 602 390)"
+    press_key Down
+    check "keyboard: Down goes round to Game Start" "yes" "$(settled yes outline_at 602 270)"
+    if [ "${TAB:-yes}" == yes ]; then
+        press_key Tab
+        check "keyboard: Tab outlines Score Board" "yes" "$(settled yes outline_at 602 330)"
+        press_key shift+Tab
+        check "keyboard: Shift+Tab outlines Game Start again" "yes" "$(settled yes outline_at 602 270)"
+    fi
+    shot keyboard-menu.png
+    press_key Return
+    check "keyboard: Enter on Game Start starts play" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
+    check "keyboard: the bird comes to rest on the floor" "860" "$(settled 860 bird_top)"
+    press_key Up
+    check "keyboard: Up in play makes the bird jump" "yes" "$(settled yes bird_left_floor)"
+    press_key Escape
+    check "keyboard: ESC pauses" "paused" "$(settled paused paused)"
+    shot keyboard-pause.png
+    press_key Up
+    check "keyboard: Up resumes" "playing" "$(settled playing paused)"
+    press_key Escape
+    check "keyboard: ESC pauses again" "paused" "$(settled paused paused)"
+    press_key Escape
+    wait_exit "$EXIT_SECONDS"
+    check "keyboard: ESC on the pause screen ends the game with status 0" "0" "$status"
+}
