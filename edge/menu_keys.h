@@ -10,6 +10,11 @@
 // screen) the keys are only themselves: Up jumps and resumes there. Alt+Enter is the
 // fullscreen's, not a press. In the browser the page keeps Tab for moving its focus.
 
-// Called once a frame, after its input poll and TakeButtonsShown: what the keys did reaches the
-// next frame's Update.
+// The keys as the frame just drawn saw them, which its Update read: called once a frame, before
+// its input poll. In the browser the keys arrive while the game waits, after the poll, so the
+// keys are read where every platform's frame has seen them.
+void ReadMenuKeys();
+
+// What they ask of the buttons the frame showed: called after the poll and TakeButtonsShown; the
+// outline's move and the press reach the next frame's Update.
 void PlayKeysOnButtons();

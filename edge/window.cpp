@@ -40,6 +40,7 @@ void EndFrame()
 {
     CaptureDrawnFrame();
     ShowDrawnFrame();
+    ReadMenuKeys();
     // Given presses are let go before the poll, which then keeps them as not held: a press given
     // right after it is new again, and a real key or click that comes with the poll is not undone.
     EndGivenPresses();

@@ -58,8 +58,9 @@ int KeyNamed(const std::string &name)
     return KEY_NULL;
 }
 
-// Pressed in one frame, let go in the next; shown two frames after the press, when a press that
-// changed the scene has the new scene drawn.
+// Pressed in one frame, let go in the next; shown three frames after the press: the next frame
+// sees the key, the one after the outline or the click, and a click that changes the scene has
+// the new scene drawn in the third.
 void Press(Frame &f, const std::string &step, bool down)
 {
     if (step.rfind("mouse ", 0) == 0)
@@ -118,7 +119,7 @@ const KeysCase keysCases[] = {
 TEST_P(MenuKeys, OutlineAndPress)
 {
     const KeysCase &c = GetParam();
-    const int firstPress = 3, framesEach = 4;
+    const int firstPress = 3, framesEach = 5, shownAfter = 3;
     std::vector<std::string> shown;
     int since = 0; // frames since the menu's first
     RunLog log = RunGame(
@@ -130,13 +131,13 @@ TEST_P(MenuKeys, OutlineAndPress)
             size_t step = n / framesEach;
             if (step >= c.steps.size() || f.scene == Scene::game)
             {
-                if (n % framesEach == 2) shown.push_back(Shown(f));
+                if (n % framesEach == shownAfter) shown.push_back(Shown(f));
                 f.Quit();
                 return;
             }
             if (n % framesEach == 0) Press(f, c.steps[step], true);
             if (n % framesEach == 1) Press(f, c.steps[step], false);
-            if (n % framesEach == 2) shown.push_back(Shown(f));
+            if (n % framesEach == shownAfter) shown.push_back(Shown(f));
         },
         1000);
 

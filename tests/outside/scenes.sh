@@ -605,8 +605,8 @@ fullscreen_differs() # CAPTURE FW FH SHOT
 walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
 {
     screen_width=$1 screen_height=$2
-    local scale=$3 captures=$4 what="fullscreen at $1x$2, scale $3"
-    window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))") || { fail "$what: no menu"; return; }
+    local scale=$3 captures=$4 what="at $1x$2, scale $3"
+    window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))") || { fail "fullscreen $what: no menu"; return; }
     focus_game
     point_at 10 10
     menu_drawn_scaled() { pixel $((610 * scale)) $((260 * scale)); }
@@ -615,20 +615,20 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
     windowed=$("$xwin" geometry "$window")
     whole_screen() { "$xwin" geometry "$window"; }
     press_key F11
-    check "$what: F11 makes the window the screen's size" "0 0 $1 $2" "$(settled "0 0 $1 $2" whole_screen)"
+    check "fullscreen $what: F11 makes the window the screen's size" "0 0 $1 $2" "$(settled "0 0 $1 $2" whole_screen)"
     local left top pw ph
     read -r left top pw ph < <(picture_on_screen 800 450)
     echo "      the menu's picture: ${pw}x$ph at ($left, $top)"
     xdotool mousemove --window "$window" $((left + 5)) $((top + 5))
     press_key F12
     wait_log 'screenshot000.png\] Screenshot taken'
-    check "$what: F12 saves the menu's own 800x450 frame" "PNG 800x450" \
+    check "fullscreen $what: F12 saves the menu's own 800x450 frame" "PNG 800x450" \
         "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
     shot fullscreen-menu-$1x$2.png
-    check "$what: the screen shows that frame scaled, its aspect kept" "0" \
+    check "fullscreen $what: the screen shows that frame scaled, its aspect kept" "0" \
         "$(fullscreen_differs "$captures/screenshot000.png" 800 450 "$shots/fullscreen-menu-$1x$2.png")"
     press_key alt+Return
-    check "$what: Alt+Enter gives the menu's window back, where it was" "$windowed" \
+    check "fullscreen $what: Alt+Enter gives the menu's window back, where it was" "$windowed" \
         "$(settled "$windowed" "$xwin" geometry "$window")"
 
     press_key F11
@@ -638,12 +638,12 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
     edge_x=$(last_pixel_of 780 800 "$left" "$pw") edge_y=$(last_pixel_of 290 450 "$top" "$ph")
     click_at $((edge_x + 1)) "$edge_y"
     sleep 0.3
-    check "$what: a click a pixel right of Game Start's edge does nothing" "Zephlit Main Menu" \
+    check "fullscreen $what: a click a pixel right of Game Start's edge does nothing" "Zephlit Main Menu" \
         "$("$xwin" title "$window")"
     click_at "$edge_x" "$edge_y"
-    check "$what: a click on its edge pixel ($edge_x, $edge_y) starts the game" "Zephlit" \
+    check "fullscreen $what: a click on its edge pixel ($edge_x, $edge_y) starts the game" "Zephlit" \
         "$(settled Zephlit "$xwin" title "$window")"
-    check "$what: play stays fullscreen" "0 0 $1 $2" "$(settled "0 0 $1 $2" whole_screen)"
+    check "fullscreen $what: play stays fullscreen" "0 0 $1 $2" "$(settled "0 0 $1 $2" whole_screen)"
     read -r left top pw ph < <(picture_on_screen 1200 900)
     echo "      the play picture: ${pw}x$ph at ($left, $top), bars $left pixels wide"
     # The bird at rest: its bottom row on the picture's.
@@ -651,22 +651,22 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
     settled $((top + ph - 1)) bird_floor >/dev/null
     press_key F12
     wait_log 'screenshot001.png\] Screenshot taken'
-    check "$what: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
+    check "fullscreen $what: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
         "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
     shot fullscreen-play-$1x$2.png
-    check "$what: the screen shows it scaled, black bars beside it" "0" \
+    check "fullscreen $what: the screen shows it scaled, black bars beside it" "0" \
         "$(fullscreen_differs "$captures/screenshot001.png" 1200 900 "$shots/fullscreen-play-$1x$2.png")"
     press_key Escape
     paused_scaled() { pixel $((left + (425 * pw + 600) / 1200)) $((top + (395 * ph + 450) / 900)); }
-    check "$what: ESC pauses" "76 63 47" "$(settled "76 63 47" paused_scaled)"
-    check "$what: and stays fullscreen" "0 0 $1 $2" "$("$xwin" geometry "$window")"
+    check "fullscreen $what: ESC pauses" "76 63 47" "$(settled "76 63 47" paused_scaled)"
+    check "fullscreen $what: and stays fullscreen" "0 0 $1 $2" "$("$xwin" geometry "$window")"
     press_key Up
     settled "0 0 0" paused_scaled >/dev/null
     press_key alt+Return
     play_window() { "$xwin" geometry "$window" | cut -d' ' -f1,3,4; }
     local windowed_x
     windowed_x=$(echo "$windowed" | cut -d' ' -f1)
-    check "$what: Alt+Enter leaves it for the play window, from the menu's left edge" \
+    check "fullscreen $what: Alt+Enter leaves it for the play window, from the menu's left edge" \
         "$windowed_x $((1200 * scale)) $((900 * scale))" \
         "$(settled "$windowed_x $((1200 * scale)) $((900 * scale))" play_window)"
     echo "      left for the play window at $("$xwin" geometry "$window")"
@@ -674,7 +674,7 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
     settled "76 63 47" pixel $((425 * scale)) $((395 * scale)) >/dev/null
     press_key Escape
     wait_exit "$EXIT_SECONDS"
-    check "$what: ESC on the pause screen ends the game with status 0" "0" "$status"
+    check "fullscreen $what: ESC on the pause screen ends the game with status 0" "0" "$status"
 }
 
 # --- By keyboard alone -------------------------------------------------------------------------
