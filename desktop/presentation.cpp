@@ -45,8 +45,11 @@ static bool unitsArePoints = false;   // Wayland: see the top of this file
 static GLFWkeyfun raylibKeyPressed = nullptr;
 static bool fullscreen = false;
 static bool fullscreenAsked = false; // by a key in the last poll, toggled between frames
+// Wayland: the window's size as fullscreen was left, until the compositor has sized it.
+static WindowBox sizeLeftFor{};
 static void KeyPressed(GLFWwindow *pressed, int key, int scancode, int action, int mods);
 static void SwitchFullscreen();
+static void KeepSizeLeftFullscreenFor();
 
 // Framebuffer pixels per window unit: 1 on X11 and Windows; on Wayland the window's content
 // scale, as GLFW 3.4 makes the framebuffer (GLFW_SCALE_FRAMEBUFFER, on by default).
@@ -228,6 +231,7 @@ void PresentFramesOfSize(int width, int height)
     StopDrawingIntoFrame();
     frameWidth = width;
     frameHeight = height;
+    sizeLeftFor = WindowBox{}; // the new frame's size is asked for below
     if (fullscreen)
     {
         // The screen stays the window's; the new frame shows in it.
@@ -276,6 +280,7 @@ void ShowDrawnFrame()
 
 void BeginNextFrame()
 {
+    KeepSizeLeftFullscreenFor();
     if (fullscreenAsked)
     {
         fullscreenAsked = false;
@@ -358,6 +363,7 @@ static void EnterFullscreen()
     windowed.height = (int)std::lround(windowHeight / pixelsPerUnit);
     if (!unitsArePoints) glfwGetWindowPos(window, &windowed.x, &windowed.y);
     glfwGetWindowFrameSize(window, &windowedLeft, &windowedTop, &windowedRight, &windowedBottom);
+    sizeLeftFor = WindowBox{};
     fullscreen = true;
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     // Its size event says what the system made of it; until then the window is drawn as it was.
@@ -380,6 +386,25 @@ static void LeaveFullscreen()
     float pixelsPerUnit = PixelsPerUnit();
     windowWidth = (int)std::lround(place.width * pixelsPerUnit);
     windowHeight = (int)std::lround(place.height * pixelsPerUnit);
+    if (unitsArePoints) sizeLeftFor = place;
+}
+
+// NOTE: sway gives a window that leaves fullscreen the size it had before it went fullscreen,
+// whatever size GLFW asks for with it; the scene's size is asked for again once that has come.
+// Called between frames; the first size the window is given after leaving settles it.
+static void KeepSizeLeftFullscreenFor()
+{
+    if (sizeLeftFor.width == 0 || !layoutChanged) return;
+    float pixelsPerUnit = PixelsPerUnit();
+    int width = (int)std::lround(sizeLeftFor.width * pixelsPerUnit);
+    int height = (int)std::lround(sizeLeftFor.height * pixelsPerUnit);
+    if (!fullscreen && (width != windowWidth || height != windowHeight))
+    {
+        glfwSetWindowSize(window, sizeLeftFor.width, sizeLeftFor.height);
+        windowWidth = width;
+        windowHeight = height;
+    }
+    sizeLeftFor = WindowBox{};
 }
 
 static void SwitchFullscreen()
