@@ -40,6 +40,17 @@ static bool layoutChanged = false;    // the window's size changed from outside
 static bool rescaleAsked = false;     // the monitor's content scale changed
 static bool unitsArePoints = false;   // Wayland: see the top of this file
 
+// Fullscreen (F11, Alt+Enter): the window covers its monitor at the monitor's own mode, and the
+// frame shows in it as in any window of another size; see the end of this file.
+static GLFWkeyfun raylibKeyPressed = nullptr;
+static bool fullscreen = false;
+static bool fullscreenAsked = false; // by a key in the last poll, toggled between frames
+// Wayland: the window's size as fullscreen was left, until the compositor has sized it.
+static WindowBox sizeLeftFor{};
+static void KeyPressed(GLFWwindow *pressed, int key, int scancode, int action, int mods);
+static void SwitchFullscreen();
+static void KeepSizeLeftFullscreenFor();
+
 // Framebuffer pixels per window unit: 1 on X11 and Windows; on Wayland the window's content
 // scale, as GLFW 3.4 makes the framebuffer (GLFW_SCALE_FRAMEBUFFER, on by default).
 static float PixelsPerUnit()
@@ -94,6 +105,9 @@ void StartPresentation()
     raylibFramebufferSized = glfwSetFramebufferSizeCallback(window, FramebufferSized);
     raylibPointerMoved = glfwSetCursorPosCallback(window, PointerMoved);
     glfwSetWindowContentScaleCallback(window, ContentScaleChanged);
+    raylibKeyPressed = glfwSetKeyCallback(window, KeyPressed);
+    // A fullscreen window that loses the focus stays where it is, as a window does.
+    glfwSetWindowAttrib(window, GLFW_AUTO_ICONIFY, GLFW_FALSE);
 }
 
 // The monitor under the window's centre.
@@ -131,8 +145,8 @@ static WindowBox WorkArea()
     return WorkAreaInPoints(area, scaleX, scaleY);
 }
 
-// The window's size and place for the frame (window_fit.h), from what GLFW reports now.
-static WindowBox FittedPlacement()
+// What the window's size and place for the frame go by (window_fit.h), from what GLFW reports now.
+static FitInputs FitInputsNow()
 {
     float scale = 1.0f, unusedScaleY = 1.0f;
     glfwGetWindowContentScale(window, &scale, &unusedScaleY);
@@ -151,7 +165,12 @@ static WindowBox FittedPlacement()
     in.positioned = !unitsArePoints;
     if (in.positioned) glfwGetWindowPos(window, &in.window.x, &in.window.y);
     in.firstPlace = !placed;
-    return FitWindow(in);
+    return in;
+}
+
+static WindowBox FittedPlacement()
+{
+    return FitWindow(FitInputsNow());
 }
 
 // NOTE: a Wayland client cannot move its window, and a compositor keeps a floating window's
@@ -212,6 +231,15 @@ void PresentFramesOfSize(int width, int height)
     StopDrawingIntoFrame();
     frameWidth = width;
     frameHeight = height;
+    sizeLeftFor = WindowBox{}; // the new frame's size is asked for below
+    if (fullscreen)
+    {
+        // The screen stays the window's; the new frame shows in it.
+        raylibFramebufferSized(window, width, height);
+        LayOutPicture();
+        BeginNextFrame();
+        return;
+    }
     bool firstPlace = !placed;
     int shownWidth = windowWidth, shownHeight = windowHeight;
     WindowBox place = FittedPlacement();
@@ -252,7 +280,16 @@ void ShowDrawnFrame()
 
 void BeginNextFrame()
 {
-    if (rescaleAsked)
+    KeepSizeLeftFullscreenFor();
+    if (fullscreenAsked)
+    {
+        fullscreenAsked = false;
+        StopDrawingIntoFrame();
+        SwitchFullscreen();
+        layoutChanged = true;
+    }
+    // A fullscreen window keeps the monitor's size; leaving fullscreen fits it anew.
+    if (rescaleAsked && !fullscreen)
     {
         rescaleAsked = false;
         StopDrawingIntoFrame();
@@ -289,4 +326,91 @@ Vector2 GamePixelAt(Vector2 windowPoint)
 Vector2 WindowPointAt(Vector2 gamePixel)
 {
     return WindowPointAtPixel(Shown(), gamePixel);
+}
+
+// NOTE: raylib 6.0's ToggleFullscreen asks the monitor for a mode of the frame's size (the screen
+// changes its mode), and its ToggleBorderlessWindowed keeps a size and place of its own, apart
+// from the presentation's. GLFW is asked for the monitor's current mode instead, which it leaves
+// as it is (borderless, monitor-sized), and the frame shows in that window as in any other size.
+static bool TogglesFullscreen(int key, int mods)
+{
+    bool enter = key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER;
+    return key == GLFW_KEY_F11 || (enter && (mods & GLFW_MOD_ALT) != 0);
+}
+
+static void KeyPressed(GLFWwindow *pressed, int key, int scancode, int action, int mods)
+{
+    if (action == GLFW_PRESS && TogglesFullscreen(key, mods)) fullscreenAsked = true;
+    raylibKeyPressed(pressed, key, scancode, action, mods);
+}
+
+// The window's place, size and frame (title bar, borders) before fullscreen, in window units.
+static WindowBox windowed{};
+static int windowedLeft = 0, windowedTop = 0, windowedRight = 0, windowedBottom = 0;
+
+static void EnterFullscreen()
+{
+    // On Wayland, where no window knows its place, the compositor's first output.
+    GLFWmonitor *monitor = unitsArePoints ? glfwGetPrimaryMonitor() : MonitorUnderWindow();
+    const GLFWvidmode *mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr)
+    {
+        TraceLog(LOG_WARNING, "DISPLAY: No monitor to show the game fullscreen on; it stays in its window");
+        return;
+    }
+    float pixelsPerUnit = PixelsPerUnit();
+    windowed.width = (int)std::lround(windowWidth / pixelsPerUnit);
+    windowed.height = (int)std::lround(windowHeight / pixelsPerUnit);
+    if (!unitsArePoints) glfwGetWindowPos(window, &windowed.x, &windowed.y);
+    glfwGetWindowFrameSize(window, &windowedLeft, &windowedTop, &windowedRight, &windowedBottom);
+    sizeLeftFor = WindowBox{};
+    fullscreen = true;
+    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    // Its size event says what the system made of it; until then the window is drawn as it was.
+}
+
+// Back to the window of the frame's size, at its content scale, where it was before (moved just
+// enough to stay in the work area), as if fullscreen had never been.
+static void LeaveFullscreen()
+{
+    FitInputs in = FitInputsNow();
+    in.window = windowed;
+    in.left = windowedLeft;
+    in.top = windowedTop;
+    in.right = windowedRight;
+    in.bottom = windowedBottom;
+    in.firstPlace = false;
+    WindowBox place = FitWindow(in);
+    fullscreen = false;
+    glfwSetWindowMonitor(window, nullptr, place.x, place.y, place.width, place.height, GLFW_DONT_CARE);
+    float pixelsPerUnit = PixelsPerUnit();
+    windowWidth = (int)std::lround(place.width * pixelsPerUnit);
+    windowHeight = (int)std::lround(place.height * pixelsPerUnit);
+    if (unitsArePoints) sizeLeftFor = place;
+}
+
+// NOTE: sway gives a window that leaves fullscreen the size it had before it went fullscreen,
+// whatever size GLFW asks for with it; the scene's size is asked for again once that has come.
+// Called between frames; the first size the window is given after leaving settles it.
+static void KeepSizeLeftFullscreenFor()
+{
+    if (sizeLeftFor.width == 0 || !layoutChanged) return;
+    float pixelsPerUnit = PixelsPerUnit();
+    int width = (int)std::lround(sizeLeftFor.width * pixelsPerUnit);
+    int height = (int)std::lround(sizeLeftFor.height * pixelsPerUnit);
+    if (!fullscreen && (width != windowWidth || height != windowHeight))
+    {
+        glfwSetWindowSize(window, sizeLeftFor.width, sizeLeftFor.height);
+        windowWidth = width;
+        windowHeight = height;
+    }
+    sizeLeftFor = WindowBox{};
+}
+
+static void SwitchFullscreen()
+{
+    if (fullscreen)
+        LeaveFullscreen();
+    else
+        EnterFullscreen();
 }

@@ -1,12 +1,9 @@
 #include "edge/gamepad.h"
 
 #include "edge/given_input.h"
-#include "edge/presentation.h"
-#include "gui.h"
+#include "edge/shown_buttons.h"
 
 #include <raylib.h>
-
-#include <vector>
 
 // raylib's own number of pad slots (MAX_GAMEPADS in rcore.c).
 static const int padSlots = 4;
@@ -37,8 +34,6 @@ struct PadPresses
 
 static PadHeld held[padSlots];
 
-static std::vector<Rectangle> buttons;
-
 // The presses since the last poll, of every pad there is. A pad that is gone holds nothing.
 static PadPresses ReadPads()
 {
@@ -67,41 +62,25 @@ static PadPresses ReadPads()
     return presses;
 }
 
-// The button the pointer is over, or -1.
-static int ButtonUnderPointer()
-{
-    Vector2 pointer = GetMousePosition();
-    for (size_t i = 0; i < buttons.size(); i++)
-        if (PointOnButton(pointer, buttons[i])) return (int)i;
-    return -1;
-}
-
-// On a screen of buttons: up and down step the pointer from button to button, round at the
-// ends; A clicks the button under the pointer, or first points at the top one.
+// On a screen of buttons: up and down step the outline from button to button, round at the
+// ends, from nowhere down to the top one and up to the bottom one; A presses the outlined
+// button, or first outlines the top one.
 static void PlayOnButtons(const PadPresses &presses)
 {
-    int count = (int)buttons.size();
-    int at = ButtonUnderPointer();
-    int to = at;
-    if (presses.up) to = at < 0 ? count - 1 : (at + count - 1) % count;
-    if (presses.down) to = at < 0 ? 0 : (at + 1) % count;
-    if (presses.confirm && to < 0) to = 0;
-    if (to != at)
-    {
-        // The pointer moves in window points, which a scaled picture maps back to game pixels.
-        Vector2 centre = WindowPointAt(
-            Vector2{ buttons[to].x + buttons[to].width / 2, buttons[to].y + buttons[to].height / 2 });
-        GivePointer(centre.x, centre.y);
-    }
-    else if (presses.confirm)
-        GiveClick();
+    int at = OutlinedButton();
+    if (presses.down)
+        StepOutline(1, 0);
+    else if (presses.up)
+        StepOutline(-1, lastButton);
+    else if (presses.confirm && at < 0)
+        StepOutline(1, 0);
+    if (presses.confirm && at >= 0 && OutlinedButton() == at) PressOutlinedButton();
 }
 
 void PlayPadsAsKeysAndPointer()
 {
-    TakeShownButtons(buttons);
     PadPresses presses = ReadPads();
-    if (!buttons.empty())
+    if (ButtonsShown())
         PlayOnButtons(presses);
     else if (presses.up || presses.confirm)
         GiveKeyPress(KEY_UP);

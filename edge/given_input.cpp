@@ -53,6 +53,13 @@ void GivePointer(float x, float y)
     cursorHandler(window, x, y);
 }
 
+bool KeyGiven(int key)
+{
+    for (int given : keysGiven)
+        if (given == key) return true;
+    return false;
+}
+
 void EndGivenPresses()
 {
     for (int key : keysGiven)

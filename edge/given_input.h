@@ -13,5 +13,8 @@ void GiveClick();
 // Moves the pointer to window position x, y, as a mouse moving there would.
 void GivePointer(float x, float y);
 
+// Whether the press of `key` the frame now ending saw was given (not a player's key).
+bool KeyGiven(int key);
+
 // Lets go of the presses given for the frame now ending. Called once a frame, before its poll.
 void EndGivenPresses();

@@ -3,8 +3,10 @@
 #include "capture/capture.h"
 #include "edge/gamepad.h"
 #include "edge/given_input.h"
+#include "edge/menu_keys.h"
 #include "edge/presentation.h"
 #include "edge/press_latch.h"
+#include "edge/shown_buttons.h"
 #include "edge/window_backend.h"
 #include "platform/platform.h"
 
@@ -38,13 +40,16 @@ void EndFrame()
 {
     CaptureDrawnFrame();
     ShowDrawnFrame();
+    ReadMenuKeys();
     // Given presses are let go before the poll, which then keeps them as not held: a press given
     // right after it is new again, and a real key or click that comes with the poll is not undone.
     EndGivenPresses();
     EndDrawing();
     // What the poll brought beyond one change a key reaches the next frames, one at a time.
     PassHeldBackInput();
+    TakeButtonsShown();
     PlayPadsAsKeysAndPointer();
+    PlayKeysOnButtons();
     FramePresented();
     BeginNextFrame();
 }

@@ -22,6 +22,14 @@ const int raylibUp = 265;
 const int raylibF9 = 298;
 const int raylibF12 = 301;
 const int raylibLeftControl = 341;
+const int raylibSpace = 32;
+const int raylibEnter = 257;
+const int raylibTab = 258;
+const int raylibDown = 264;
+const int raylibF11 = 300;
+const int raylibKeypadEnter = 335;
+const int raylibLeftShift = 340;
+const int raylibLeftAlt = 342;
 
 KeySym KeySymOf(int raylibKey)
 {
@@ -32,6 +40,14 @@ KeySym KeySymOf(int raylibKey)
     case raylibF9: return XK_F9;
     case raylibF12: return XK_F12;
     case raylibLeftControl: return XK_Control_L;
+    case raylibSpace: return XK_space;
+    case raylibEnter: return XK_Return;
+    case raylibTab: return XK_Tab;
+    case raylibDown: return XK_Down;
+    case raylibF11: return XK_F11;
+    case raylibKeypadEnter: return XK_KP_Enter;
+    case raylibLeftShift: return XK_Shift_L;
+    case raylibLeftAlt: return XK_Alt_L;
     default: break;
     }
     if (raylibKey >= 'A' && raylibKey <= 'Z') return XK_a + (raylibKey - 'A');

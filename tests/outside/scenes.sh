@@ -564,3 +564,158 @@ walk_quick_presses()
     fi
 }
 bird_left_floor() { local top; top=$(bird_top); [ -n "$top" ] && [ "$top" -lt 860 ] && echo yes || echo no; }
+
+# --- Fullscreen ------------------------------------------------------------------------------
+# F11 and Alt+Enter on a WIDTHxHEIGHT screen whose content scale is SCALE (a window manager
+# running): started afresh (start_game FOLDER, FOLDER holding Assets/, where F12 saves). The
+# window covers the screen at its own mode, the frame shown in it as large as it goes with its
+# aspect kept and black bars beside it; the pointer acts on the game pixel under it; F12 saves the
+# game's own frame; the scene's change keeps fullscreen, ESC is the game's; leaving it gives back
+# the window the scene has, where it was. Prints the sizes and the bars it saw.
+
+# The picture's place for a frame of FW x FH game pixels on the screen: "LEFT TOP WIDTH HEIGHT".
+picture_on_screen() # FW FH
+{
+    awk -v fw="$1" -v fh="$2" -v w="$screen_width" -v h="$screen_height" 'BEGIN {
+        s = w / fw < h / fh ? w / fw : h / fh; pw = int(fw * s + 0.5); ph = int(fh * s + 0.5)
+        printf "%d %d %d %d", int((w - pw) / 2), int((h - ph) / 2), pw, ph }'
+}
+
+# The last screen pixel, along one axis, that shows game pixel G of a frame FW wide in a picture
+# at LEFT, PW wide: the copy samples the frame at each screen pixel's centre.
+last_pixel_of() # G FW LEFT PW
+{
+    awk -v g="$1" -v fw="$2" -v left="$3" -v pw="$4" 'BEGIN {
+        p = left + int((g + 1) * pw / fw) + 1
+        while (int((p + 0.5 - left) * fw / pw) > g) p--
+        print p }'
+}
+
+# How many pixels differ between the capture CAPTURE, scaled into the picture with black bars
+# beside it, and the screenshot SHOT of the window.
+fullscreen_differs() # CAPTURE FW FH SHOT
+{
+    local left top pw ph
+    read -r left top pw ph < <(picture_on_screen "$2" "$3")
+    convert "$1" -sample "${pw}x${ph}!" -background black -gravity northwest \
+        -extent "${screen_width}x${screen_height}-${left}-${top}" "$work/expected-fullscreen.png" &&
+        compare -metric AE "$work/expected-fullscreen.png" "$4" null: 2>&1
+}
+
+walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
+{
+    screen_width=$1 screen_height=$2
+    local scale=$3 captures=$4 what="at $1x$2, scale $3"
+    window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))") || { fail "fullscreen $what: no menu"; return; }
+    focus_game
+    point_at 10 10
+    menu_drawn_scaled() { pixel $((610 * scale)) $((260 * scale)); }
+    settled "0 117 44" menu_drawn_scaled >/dev/null
+    local windowed
+    windowed=$("$xwin" geometry "$window")
+    whole_screen() { "$xwin" geometry "$window"; }
+    press_key F11
+    check "fullscreen $what: F11 makes the window the screen's size" "0 0 $1 $2" "$(settled "0 0 $1 $2" whole_screen)"
+    local left top pw ph
+    read -r left top pw ph < <(picture_on_screen 800 450)
+    echo "      the menu's picture: ${pw}x$ph at ($left, $top)"
+    xdotool mousemove --window "$window" $((left + 5)) $((top + 5))
+    press_key F12
+    wait_log 'screenshot000.png\] Screenshot taken'
+    check "fullscreen $what: F12 saves the menu's own 800x450 frame" "PNG 800x450" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
+    shot fullscreen-menu-$1x$2.png
+    check "fullscreen $what: the screen shows that frame scaled, its aspect kept" "0" \
+        "$(fullscreen_differs "$captures/screenshot000.png" 800 450 "$shots/fullscreen-menu-$1x$2.png")"
+    press_key alt+Return
+    check "fullscreen $what: Alt+Enter gives the menu's window back, where it was" "$windowed" \
+        "$(settled "$windowed" "$xwin" geometry "$window")"
+
+    press_key F11
+    settled "0 0 $1 $2" whole_screen >/dev/null
+    # Game Start's bottom-right edge pixel is game pixel (780, 290).
+    local edge_x edge_y
+    edge_x=$(last_pixel_of 780 800 "$left" "$pw") edge_y=$(last_pixel_of 290 450 "$top" "$ph")
+    click_at $((edge_x + 1)) "$edge_y"
+    sleep 0.3
+    check "fullscreen $what: a click a pixel right of Game Start's edge does nothing" "Zephlit Main Menu" \
+        "$("$xwin" title "$window")"
+    click_at "$edge_x" "$edge_y"
+    check "fullscreen $what: a click on its edge pixel ($edge_x, $edge_y) starts the game" "Zephlit" \
+        "$(settled Zephlit "$xwin" title "$window")"
+    check "fullscreen $what: play stays fullscreen" "0 0 $1 $2" "$(settled "0 0 $1 $2" whole_screen)"
+    read -r left top pw ph < <(picture_on_screen 1200 900)
+    echo "      the play picture: ${pw}x$ph at ($left, $top), bars $left pixels wide"
+    # The bird at rest: its bottom row on the picture's.
+    bird_floor() { box 0 117 44 | cut -d' ' -f4; }
+    settled $((top + ph - 1)) bird_floor >/dev/null
+    press_key F12
+    wait_log 'screenshot001.png\] Screenshot taken'
+    check "fullscreen $what: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
+    shot fullscreen-play-$1x$2.png
+    check "fullscreen $what: the screen shows it scaled, black bars beside it" "0" \
+        "$(fullscreen_differs "$captures/screenshot001.png" 1200 900 "$shots/fullscreen-play-$1x$2.png")"
+    press_key Escape
+    paused_scaled() { pixel $((left + (425 * pw + 600) / 1200)) $((top + (395 * ph + 450) / 900)); }
+    check "fullscreen $what: ESC pauses" "76 63 47" "$(settled "76 63 47" paused_scaled)"
+    check "fullscreen $what: and stays fullscreen" "0 0 $1 $2" "$("$xwin" geometry "$window")"
+    press_key Up
+    settled "0 0 0" paused_scaled >/dev/null
+    press_key alt+Return
+    play_window() { "$xwin" geometry "$window" | cut -d' ' -f1,3,4; }
+    local windowed_x
+    windowed_x=$(echo "$windowed" | cut -d' ' -f1)
+    check "fullscreen $what: Alt+Enter leaves it for the play window, from the menu's left edge" \
+        "$windowed_x $((1200 * scale)) $((900 * scale))" \
+        "$(settled "$windowed_x $((1200 * scale)) $((900 * scale))" play_window)"
+    echo "      left for the play window at $("$xwin" geometry "$window")"
+    press_key Escape
+    settled "76 63 47" pixel $((425 * scale)) $((395 * scale)) >/dev/null
+    press_key Escape
+    wait_exit "$EXIT_SECONDS"
+    check "fullscreen $what: ESC on the pause screen ends the game with status 0" "0" "$status"
+}
+
+# --- By keyboard alone -------------------------------------------------------------------------
+# A whole round with the keys alone, started afresh (start_game): the splash, Down to Game Start,
+# Tab and Shift+Tab through the buttons (where the platform's keyboard has them: TAB=yes), Enter,
+# a jump, pause, resume, pause, end. The pointer stays away from the buttons throughout. Saves
+# keyboard-menu.png (Game Start outlined by the keys) and keyboard-pause.png into $shots.
+walk_keyboard()
+{
+    window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { fail "keyboard: no splash"; return; }
+    focus_game
+    point_at 300 300
+    window=$(wait_title "Zephlit Main Menu") || { fail "keyboard: no menu after the splash"; return; }
+    menu_drawn
+    check "keyboard: the menu shows no outline at first" "no (0 117 44)" "$(outline_at 602 270)"
+    press_key Down
+    check "keyboard: Down outlines Game Start" "yes" "$(settled yes outline_at 602 270)"
+    press_key Up
+    check "keyboard: Up goes round to Exit Game" "yes" "$(settled yes outline_at 602 390)"
+    press_key Down
+    check "keyboard: Down goes round to Game Start" "yes" "$(settled yes outline_at 602 270)"
+    if [ "${TAB:-yes}" == yes ]; then
+        press_key Tab
+        check "keyboard: Tab outlines Score Board" "yes" "$(settled yes outline_at 602 330)"
+        press_key shift+Tab
+        check "keyboard: Shift+Tab outlines Game Start again" "yes" "$(settled yes outline_at 602 270)"
+    fi
+    shot keyboard-menu.png
+    press_key Return
+    check "keyboard: Enter on Game Start starts play" "Zephlit" "$(settled Zephlit "$xwin" title "$window")"
+    check "keyboard: the bird comes to rest on the floor" "860" "$(settled 860 bird_top)"
+    press_key Up
+    check "keyboard: Up in play makes the bird jump" "yes" "$(settled yes bird_left_floor)"
+    press_key Escape
+    check "keyboard: ESC pauses" "paused" "$(settled paused paused)"
+    shot keyboard-pause.png
+    press_key Up
+    check "keyboard: Up resumes" "playing" "$(settled playing paused)"
+    press_key Escape
+    check "keyboard: ESC pauses again" "paused" "$(settled paused paused)"
+    press_key Escape
+    wait_exit "$EXIT_SECONDS"
+    check "keyboard: ESC on the pause screen ends the game with status 0" "0" "$status"
+}

@@ -8,7 +8,8 @@
 #
 #   walkthrough.sh [SCREENSHOT_DIR]
 #
-# Saves splash.png, menu.png, play.png, pause.png and scoreboard.png into SCREENSHOT_DIR.
+# Saves splash.png, menu.png, play.png, pause.png, scoreboard.png, keyboard-menu.png and
+# keyboard-pause.png into SCREENSHOT_DIR.
 # XWIN and ZEPHLIT name the two executables (defaults: build/tests/outside/xwin, build/zephlit).
 # The scenes' checks are in scenes.sh, which the Windows walk-through shares.
 set -uo pipefail
@@ -42,6 +43,8 @@ walk_captures_and_exit_game
 walk_from_elsewhere
 start_game
 walk_quick_presses
+start_game
+walk_keyboard
 
 # --- A read-only folder, as a player ---------------------------------------------------------
 # A player (nobody, here) starts the game in a folder they cannot write to: F12's and Ctrl+F12's

@@ -11,7 +11,7 @@
 #   and a gamepad's d-pad (the tests' stand-in pad) outlines Game Start;
 # - the play window lies inside the output, the bird rests on its floor and Up lifts it, ESC
 #   pauses, Up resumes, ESC twice ends the game with status 0.
-# Then, with Wayland named but not there and an X server beside it, the game opens on X11 and
+# Then fullscreen (F11, Alt+Enter) at either scale. Then, with Wayland named but not there and an X server beside it, the game opens on X11 and
 # says so.
 #
 #   wayland.sh [SCREENSHOT_DIR]
@@ -225,6 +225,80 @@ walk_wayland()
     end_wayland
 }
 
+# --- Fullscreen ------------------------------------------------------------------------------
+# F11 and Alt+Enter on an output of WIDTHxHEIGHT device pixels at SCALE: the window becomes the
+# output's size, the output's picture the frame scaled into it with its aspect kept and black
+# bars beside it (scenes.sh's fullscreen_differs), the pointer acts on the game pixel under it,
+# play stays fullscreen, F12 saves the game's own frames, and Alt+Enter gives back the play
+# window's size. sway shows its pointer in the output's picture: hidden, once still.
+KEY_ENTER=28 KEY_LEFTALT=56 KEY_F11=87
+grab_output() { grim "$1"; }
+walk_wayland_fullscreen()
+{
+    local width=$1 height=$2 scale=$3
+    local at="fullscreen at scale $scale" captures=$work/fullscreen-$scale
+    start_sway_and_input "$width" "$height" "$scale" || return
+    swaymsg 'seat * hide_cursor 100' >/dev/null
+    mkdir -p "$captures"
+    ln -s "$root/Assets" "$captures/Assets"
+    start_game "$captures"
+    if ! wait_view_title "Zephlit Main Menu"; then
+        fail "$at: no menu window"; cat "$work/log"; end_wayland; return
+    fi
+    wl_point 5 5
+    wl_key $KEY_F11
+    check "$at: F11 makes the window the output's size" "0 0 $output_width $output_height" \
+        "$(settled "0 0 $output_width $output_height" view_rect)"
+    screen_width=$width screen_height=$height
+    local left top pw ph
+    read -r left top pw ph < <(picture_on_screen 800 450)
+    echo "note  $at: the menu's picture ${pw}x$ph at ($left, $top) of the output's ${width}x$height pixels"
+    wl_key $KEY_F12
+    wait_log 'screenshot000.png\] Screenshot taken'
+    check "$at: F12 saves the menu's own 800x450 frame" "PNG 800x450" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot000.png" 2>&1)"
+    menu_differs() { grab_output "$shots/wayland-fullscreen-menu-$scale.png" &&
+        fullscreen_differs "$captures/screenshot000.png" 800 450 "$shots/wayland-fullscreen-menu-$scale.png"; }
+    check "$at: the output shows that frame scaled, its aspect kept" "0" "$(settled 0 menu_differs)"
+
+    # Game Start's bottom-right edge pixel is game pixel (780, 290): the point at the centre of
+    # the last output pixel that shows it, and the one right of that.
+    local edge_x edge_y
+    edge_x=$(last_pixel_of 780 800 "$left" "$pw") edge_y=$(last_pixel_of 290 450 "$top" "$ph")
+    point_of() { awk -v p="$1" -v s="$scale" 'BEGIN { print (p + 0.5) / s }'; }
+    wl_click "$(point_of $((edge_x + 1)))" "$(point_of "$edge_y")"
+    sleep 0.3
+    check "$at: a click a pixel right of Game Start's edge does nothing" "Zephlit Main Menu" "$(view_title)"
+    wl_click "$(point_of "$edge_x")" "$(point_of "$edge_y")"
+    check "$at: a click on its edge pixel starts the game" "Zephlit" "$(settled Zephlit view_title)"
+    check "$at: play stays fullscreen" "0 0 $output_width $output_height" \
+        "$(settled "0 0 $output_width $output_height" view_rect)"
+    read -r left top pw ph < <(picture_on_screen 1200 900)
+    echo "note  $at: the play picture ${pw}x$ph at ($left, $top), bars $left pixels wide"
+    bird_floor() { grab_output "$work/grab.png" && png_box "$work/grab.png" 0 117 44 | cut -d' ' -f4; }
+    settled $((top + ph - 1)) bird_floor >/dev/null
+    wl_key $KEY_F12
+    wait_log 'screenshot001.png\] Screenshot taken'
+    check "$at: F12 saves the play scene's own 1200x900 frame" "PNG 1200x900" \
+        "$(identify -format '%m %wx%h' "$captures/screenshot001.png" 2>&1)"
+    play_differs() { grab_output "$work/grab.png" &&
+        fullscreen_differs "$captures/screenshot001.png" 1200 900 "$work/grab.png"; }
+    check "$at: the output shows it scaled, black bars beside it" "0" "$(settled 0 play_differs)"
+    wl keydown $KEY_LEFTALT
+    wl_key $KEY_ENTER
+    wl keyup $KEY_LEFTALT
+    play_size() { view_rect | cut -d' ' -f3,4; }
+    check "$at: Alt+Enter gives back the 1200x900-point play window" "1200 900" "$(settled "1200 900" play_size)"
+    wl_key $KEY_ESC
+    pause_box() { grab_window "$work/grab.png" && png_box "$work/grab.png" 76 63 47; }
+    paused() { [ "$(pause_box)" != none ] && echo paused || echo playing; }
+    settled paused paused >/dev/null
+    wl_key $KEY_ESC
+    wait_exit "$EXIT_SECONDS"
+    check "$at: ESC on the pause screen ends the game with status 0" "0" "$status"
+    end_wayland
+}
+
 # --- Wayland gone, X11 there -------------------------------------------------------------------
 walk_fallback()
 {
@@ -256,6 +330,8 @@ mkfifo "$work/input"
 exec 6<>"$work/input" 5>"$work/input"
 walk_wayland 1920 1080 1
 walk_wayland 3840 2160 2
+walk_wayland_fullscreen 1920 1080 1
+walk_wayland_fullscreen 3840 2160 2
 walk_fallback
 
 if [ "$failures" -gt 0 ]; then

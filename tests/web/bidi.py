@@ -204,7 +204,8 @@ class Browser(Replies):
 
 # WebDriver's code points for the keys the game uses.
 KEYS = {"Up": "\ue013", "Escape": "\ue00c", "F12": "\ue03c", "Control": "\ue009",
-        "Down": "\ue015", "Left": "\ue012", "Right": "\ue014", "Space": " ", "F": "f"}
+        "Down": "\ue015", "Left": "\ue012", "Right": "\ue014", "Space": " ", "F": "f",
+        "Enter": "\ue007", "Tab": "\ue004"}
 
 
 class Page(PageCalls):

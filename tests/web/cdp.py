@@ -206,6 +206,8 @@ class Page(PageCalls):
         "Down": ("ArrowDown", "ArrowDown", 40),
         "Space": (" ", "Space", 32),
         "F": ("f", "KeyF", 70),
+        "Enter": ("Enter", "Enter", 13),
+        "Tab": ("Tab", "Tab", 9),
     }
 
     def key(self, name, kind, modifiers=0):

@@ -35,6 +35,7 @@ import embedded
 import fullscreen
 import gamepad
 import hidpi
+import keyboard
 from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, PAGE
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 from quick import QUICK_KEY, QUICK_CLICK, UP_KEYCODE, ESCAPE_KEYCODE
@@ -581,6 +582,7 @@ def main():
                 if check_end_and_again(checks, game) and page.wait_for(
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
+        keyboard.check_keyboard_round(checks, game, url)
         embedded.check_embedded(checks, page, host_url)
         if is_webkit:
             rate.check_cross_origin_frame(checks, browser, host_url)

@@ -27,7 +27,7 @@ MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 # WebDriver's key values for the keys the walk-through presses.
 KEYS = {"Up": "\ue013", "Down": "\ue015", "Escape": "\ue00c", "F12": "\ue03c", "Control": "\ue009",
-        "Space": " ", "F": "f"}
+        "Space": " ", "F": "f", "Enter": "\ue007", "Tab": "\ue004"}
 
 
 class Injector:

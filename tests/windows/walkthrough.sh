@@ -8,7 +8,8 @@
 # folder they cannot write to, a recording through the session's end and through Ctrl+C and
 # Ctrl+Break, an ignored Ctrl+C, capture names other files hold (an earlier recording, a name
 # taken while a screenshot is encoded), then the menu without its picture, a whole round by a
-# stand-in gamepad, and the game on a 3840x2160 screen at 200 %.
+# stand-in gamepad and by keyboard alone, fullscreen under a window manager, and the game on a
+# 3840x2160 screen at 200 %, windowed and fullscreen.
 #
 #   walkthrough.sh [--only PATTERN] [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
@@ -38,8 +39,9 @@ host=x86_64-w64-mingw32
 SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 shlwapi user32 version winmm"
 # libsdl2-2.0-0: wine's gamepad bus finds pads through SDL (only recommended by wine).
 # inotify-tools: a file made the moment the game makes a screenshot's part file.
+# openbox: a window manager for the fullscreen window.
 TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64
-    inotify-tools)
+    inotify-tools openbox)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
@@ -407,10 +409,40 @@ by_gamepad()
     fi
 }
 
+# --- By keyboard alone ---------------------------------------------------------------------
+by_keyboard()
+{
+    start_game
+    walk_keyboard
+}
+
+# --- Fullscreen ----------------------------------------------------------------------------
+# On a 1920x1080 screen under openbox; the first screen's wine processes end with it.
+fullscreen_at_1920x1080()
+{
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    start_xvfb 1920x1080
+    openbox >/dev/null 2>&1 &
+    local wm=$!
+    work_area_known() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && echo yes; }
+    settled yes work_area_known >/dev/null
+    mkdir -p "$work/fullscreen"
+    ln -s "$assets" "$work/fullscreen/Assets"
+    start_game "$work/fullscreen"
+    walk_fullscreen 1920 1080 1 "$work/fullscreen"
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+}
+
 # --- A monitor at 200 % --------------------------------------------------------------------
 # Windows' display scale as wine keeps it (LogPixels 192: 200 %), on a 3840x2160 screen; the
 # first screen's wine processes end with it.
-at_200_percent()
+screen_at_200_percent()
 {
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
@@ -420,10 +452,25 @@ at_200_percent()
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >"$work/reg.log" 2>&1 ||
         fail "cannot set LogPixels: $(cat "$work/reg.log")"
     wineserver -w
+}
+
+at_200_percent()
+{
+    screen_at_200_percent
     mkdir -p "$work/hidpi"
     ln -s "$assets" "$work/hidpi/Assets"
     start_game "$work/hidpi"
     walk_hidpi "$work/hidpi"
+}
+
+# Fullscreen on such a screen, with no window manager.
+fullscreen_at_200_percent()
+{
+    screen_at_200_percent
+    mkdir -p "$work/hidpi-fullscreen"
+    ln -s "$assets" "$work/hidpi-fullscreen/Assets"
+    start_game "$work/hidpi-fullscreen"
+    walk_fullscreen 3840 2160 2 "$work/hidpi-fullscreen"
 }
 
 only_group the_zip
@@ -441,7 +488,10 @@ only_group ignored_ctrl_c
 only_group capture_names
 only_group without_the_picture
 only_group by_gamepad
+only_group by_keyboard
+only_group fullscreen_at_1920x1080
 only_group at_200_percent
+only_group fullscreen_at_200_percent
 
 echo "screenshots in $shots"
 [ -z "$only" ] || echo "checks left out by --only: $only_left_out"
