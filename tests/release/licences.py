@@ -64,7 +64,7 @@ def main():
         # A name stands alone: "libc++" is not named by "libc++abi".
         if not re.search(r"(?<![\w+-])" + re.escape(name) + r"(?![\w+-])", comment):
             faults.append(f"{name} is not named")
-    for licence in re.findall(r"License: (.+?)(?:\.(?=\s|$)|;)", comment):
+    for licence in dict.fromkeys(re.findall(r"License: (.+?)(?:\.(?=\s|$)|;)", comment)):
         if licence not in quoted:
             faults.append(f"the licence {licence} is named but not quoted")
     if faults:

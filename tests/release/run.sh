@@ -92,10 +92,10 @@ check "dist/ holds the six files and SHA256SUMS alone" "SHA256SUMS $tarball_arm6
 # page first, as web.sh lists them.
 listing() { tr '\n' ' ' | sed 's/ $//'; }
 # The icon theme's folders, in name order: the six sizes and the scalable icon.
-hicolor_icons=$(for size in 128 16 256 32 48 64; do
+hicolor_icons="$(for size in 128 16 256 32 48 64; do
     d=./usr/share/icons/hicolor/${size}x$size
     printf '%s/ %s/apps/ %s/apps/zephlit.png ' "$d" "$d" "$d"
-done)./usr/share/icons/hicolor/scalable/ ./usr/share/icons/hicolor/scalable/apps/ ./usr/share/icons/hicolor/scalable/apps/zephlit.svg
+done)./usr/share/icons/hicolor/scalable/ ./usr/share/icons/hicolor/scalable/apps/ ./usr/share/icons/hicolor/scalable/apps/zephlit.svg"
 check "the .deb holds the game, its picture, icons, desktop entry, metainfo and documentation" \
     "./ ./usr/ ./usr/games/ ./usr/games/zephlit ./usr/share/ ./usr/share/applications/ ./usr/share/applications/zephlit.desktop ./usr/share/doc/ ./usr/share/doc/zephlit/ ./usr/share/doc/zephlit/changelog.gz ./usr/share/doc/zephlit/copyright ./usr/share/icons/ ./usr/share/icons/hicolor/ $hicolor_icons ./usr/share/man/ ./usr/share/man/man6/ ./usr/share/man/man6/zephlit.6.gz ./usr/share/metainfo/ ./usr/share/metainfo/org.example.zephlit.metainfo.xml ./usr/share/zephlit/ ./usr/share/zephlit/Assets/ ./usr/share/zephlit/Assets/birddrawing.png" \
     "$(dpkg-deb --fsys-tarfile "$dist/$deb" | tar -t | listing)"

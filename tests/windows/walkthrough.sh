@@ -183,6 +183,9 @@ command_line_and_log()
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
     helper start_as "start helper" || return
+    # The pointer goes back where it was: the next game's menu outlines the button under it.
+    local pointer
+    pointer=$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
     log_file=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zephlit/zephlit.log
     rm -f "$log_file"
     (cd "$folder" && exec wine "$work/start_as.exe" explorer zephlit.exe) >"$work/log" 2>&1 &
@@ -217,6 +220,8 @@ command_line_and_log()
     status=$?
     check "from a console: an unknown argument is refused there, with status 2" \
         "2|zephlit: unknown argument '--fly-faster' (zephlit --help lists the arguments)" "$status|$(head -n1 "$work/log")"
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove $pointer
 }
 
 # --- Every scene, as on Linux --------------------------------------------------------------
