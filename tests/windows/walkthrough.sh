@@ -188,7 +188,9 @@ command_line_and_log()
     pointer=$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
     log_file=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zephlit/zephlit.log
     rm -f "$log_file"
-    (cd "$folder" && exec wine "$work/start_as.exe" explorer zephlit.exe) >"$work/log" 2>&1 &
+    # wine's own notes (a fixme, a helper process of its that crashes on a busy machine) go to
+    # standard error, apart from what the game writes.
+    (cd "$folder" && exec wine "$work/start_as.exe" explorer zephlit.exe) >"$work/log" 2>"$work/wine.log" &
     game_pid=$!
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         click_at 690 390
@@ -197,14 +199,15 @@ command_line_and_log()
         check "from Explorer: the log file starts with the game's version, holds the run and its end, in Windows line ends" \
             "INFO: ZEPHLIT: zephlit $version|yes|INFO: Window closed successfully|yes" \
             "$(head -n1 "$log_file" 2>&1 | tr -d '\r')|$(grep -q '^INFO: Initializing raylib 6.0' "$log_file" && echo yes)|$(tail -n1 "$log_file" 2>&1 | tr -d '\r')|$(head -n1 "$log_file" | grep -q $'\r$' && echo yes)"
-        check "from Explorer: nothing goes elsewhere" "" "$(cat "$work/log")"
+        check "from Explorer: nothing goes elsewhere" "" \
+            "$(cat "$work/log"; grep -E '^(TRACE|DEBUG|INFO|WARNING|ERROR|FATAL): |^zephlit' "$work/wine.log")"
     else
         fail "from Explorer: no menu"
     fi
     (cd "$folder" && wine "$work/start_as.exe" explorer "zephlit.exe --version") >/dev/null 2>&1
     check "from Explorer: each start replaces the log file" "zephlit $version" "$(tr -d '\r' <"$log_file" 2>&1)"
 
-    (cd "$folder" && exec wine "$work/start_as.exe" console zephlit.exe) >"$work/log" 2>&1 &
+    (cd "$folder" && exec wine "$work/start_as.exe" console zephlit.exe) >"$work/log" 2>"$work/wine.log" &
     game_pid=$!
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         click_at 690 390
@@ -216,7 +219,7 @@ command_line_and_log()
     else
         fail "from a console: no menu"
     fi
-    (cd "$folder" && wine "$work/start_as.exe" console "zephlit.exe --fly-faster") >"$work/log" 2>&1
+    (cd "$folder" && wine "$work/start_as.exe" console "zephlit.exe --fly-faster") >"$work/log" 2>"$work/wine.log"
     status=$?
     check "from a console: an unknown argument is refused there, with status 2" \
         "2|zephlit: unknown argument '--fly-faster' (zephlit --help lists the arguments)" "$status|$(head -n1 "$work/log")"
