@@ -225,6 +225,10 @@ command_line_and_log()
         "2|zephlit: unknown argument '--fly-faster' (zephlit --help lists the arguments)" "$status|$(head -n1 "$work/log")"
     # shellcheck disable=SC2086 # two numbers
     xdotool mousemove $pointer
+    # wine keeps the pointer where its last window saw it, for the next game to start under; a
+    # new session asks X afresh, as the walk-through's first game does.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
 }
 
 # --- Every scene, as on Linux --------------------------------------------------------------
@@ -327,6 +331,8 @@ CONSOLE_EVENTS=(
     # helper's word  key         signal
     "c               Ctrl+C      SIGINT"
     "break           Ctrl+Break  SIGBREAK"
+    # The console the game writes its log to, closed.
+    "close           CTRL_CLOSE_EVENT  CTRL_CLOSE_EVENT"
 )
 
 # The game started by the helper, which hands it the event WORD names once told to, from FOLDER
