@@ -3,6 +3,7 @@
 #include "game.h"
 #include "logo.h"
 #include "menu.h"
+#include "platform/command_line.h"
 #include "platform/data_folder.h"
 #include "platform/platform.h"
 #include "scoreboard.h"
@@ -17,8 +18,11 @@ static const int screenHeight = 450;
 static const int GamescreenWidth = 1200;
 static const int GamescreenHeight = 900;
 
-int main()
+int main(int argc, char *argv[])
 {
+    // --help, --version and an unknown argument are answered before any window opens.
+    const int answered = AnswerCommandLine(argc, argv);
+    if (answered != playTheGame) return answered;
     RunFromDataFolder();
 
     SceneManager *menuManager = SceneManager::GetInstance();

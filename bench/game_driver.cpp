@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-int RunZephlit();
+int RunZephlit(int argc, char *argv[]);
 
 namespace
 {
@@ -58,5 +58,8 @@ int main()
 {
     CurrentPhase = GamePhase;
     AfterPoll = Drive;
-    return RunZephlit();
+    // The game as a player starts it, with no argument.
+    char program[] = "zephlit";
+    char *arguments[] = { program, nullptr };
+    return RunZephlit(1, arguments);
 }

@@ -29,6 +29,7 @@ const char *EndRequested()
     case SIGBREAK: return "SIGBREAK";
 #endif
     case sessionEnding: return "WM_ENDSESSION";
+    case consoleClosing: return "CTRL_CLOSE_EVENT";
     default: return "a signal";
     }
 }

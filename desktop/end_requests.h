@@ -7,6 +7,8 @@
 
 // Windows' session ending (WM_ENDSESSION), told apart from the signals' numbers.
 static const int sessionEnding = -1;
+// Windows' console the game writes its log to closing (CTRL_CLOSE_EVENT).
+static const int consoleClosing = -2;
 
 // Notes `signal` (or sessionEnding) as the request that has come. Safe in a signal handler.
 void NoteEndRequest(int signal);

@@ -8,6 +8,7 @@
 #include "edge/press_latch.h"
 #include "edge/shown_buttons.h"
 #include "edge/window_backend.h"
+#include "edge/window_icon.h"
 #include "platform/platform.h"
 
 #include <raylib.h>
@@ -19,6 +20,7 @@ void OpenGameWindow(int width, int height, const char *title)
     // NOTE: raylib 6.0 only warns when the window or its context cannot be created and returns
     // as if it had worked; the first frame would then crash.
     if (!IsWindowReady()) TraceLog(LOG_FATAL, "Failed to initialize Graphic Device");
+    ShowWindowIcon();
 
     // NOTE: raylib 6.0 stops the loop in its event poll while the window is minimised; the
     // splash would stop counting and a playing bird would stop falling.

@@ -18,10 +18,10 @@ SYSTEM_PACKAGES=(
     libwayland-dev libwayland-bin libxkbcommon-dev
     libgif-dev libgl1-mesa-dri
 )
-# What the test command needs besides: GoogleTest, a virtual X server with real input, the
+# What the test command needs besides: GoogleTest, a virtual X server with real input, xprop, the
 # tools the tests look at the game with, and clang-format for the formatting check.
 TEST_PACKAGES=(
-    libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick python3-pil
+    libgtest-dev libxtst-dev xvfb xdotool x11-utils desktop-file-utils valgrind imagemagick python3-pil
     clang-format
 )
 

@@ -5,8 +5,8 @@
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
 # build-web/ then holds index.html with index.js and index.wasm (the picture inside it), each with
 # its brotli and gzip copies beside it, and zephlit-web.zip, the same files with index.html at the
-# zip's root and a README.txt, for a static host. It is served by scripts/serve_web.py,
-# compressed as static hosts send it.
+# zip's root, a README.txt and the licences' COPYRIGHT.txt, for a static host. It is served by
+# scripts/serve_web.py, compressed as static hosts send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
 
@@ -149,7 +149,7 @@ compressed_files()
 {
     local file
     for file in "${bundle_files[@]}"; do echo "$file" "$file.br" "$file.gz"; done
-    echo README.txt
+    echo COPYRIGHT.txt README.txt
 }
 
 # The page ships without its comments and indentation, which are for its readers: HTML and CSS
@@ -166,6 +166,8 @@ make_zip()
     local file
     strip_page
     cp "$root/platform/web/README.txt" "$build/README.txt"
+    # The licence of everything the page runs, the game's and each library's built in.
+    cp "$root/packaging/licences/web.txt" "$build/COPYRIGHT.txt"
     for file in "${bundle_files[@]}"; do
         [ -f "$build/$file" ] || die "build-web/$file is missing"
         # No name or time in the copies: the same bytes from every build of the same files.

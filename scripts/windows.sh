@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-compiles the game for 64-bit Windows from Debian and packs it for players:
-#   build-windows/zephlit-windows.zip   a Zephlit/ folder with zephlit.exe, Assets/ and a text on
-#                                       how to start it
+#   build-windows/zephlit-windows.zip   a Zephlit/ folder with zephlit.exe, Assets/, a text on
+#                                       how to start it and COPYRIGHT.txt
 # The MinGW-w64 toolchain comes from apt; GLFW 3.4, raylib 6.0 and giflib are built static from
 # the same Debian sources as the Linux build into .deps/prefix-windows, which later runs reuse.
 set -euo pipefail
@@ -77,8 +77,8 @@ build_game()
     cmake --build "$build" -j"$jobs" >/dev/null
 }
 
-# The player's folder: the stripped exe, the assets it reads from its working directory, and how
-# to start it.
+# The player's folder: the stripped exe, the assets it reads from its working directory, how to
+# start it, and the licences.
 package()
 {
     local stage="$build/package" folder="$build/package/Zephlit" zip="$build/zephlit-windows.zip"
@@ -88,6 +88,8 @@ package()
     cp "$root/Assets/birddrawing.png" "$folder/Assets/"
     # Windows line ends, for Notepad on older systems.
     sed 's/$/\r/' "$root/platform/windows/README.txt" >"$folder/README.txt"
+    # The licence of everything the exe holds, the game's and each library's linked in.
+    sed 's/$/\r/' "$root/packaging/licences/windows.txt" >"$folder/COPYRIGHT.txt"
     # Entries in name order with no extra fields; a release (scripts/release.sh) also gives them
     # the same modes and times, whoever builds it.
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then

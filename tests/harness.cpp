@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 // The game's main(), compiled from main.cpp under this name for the tests.
-int RunZephlit();
+int RunZephlit(int argc, char *argv[]);
 
 extern "C" {
 void __real_EndDrawing(void);
@@ -281,7 +281,10 @@ RunLog RunGame(FrameHook hook, int maxFrames)
     };
     try
     {
-        run.log.exitCode = RunZephlit();
+        // Started as a player starts it, with no argument.
+        char program[] = "zephlit";
+        char *arguments[] = { program, nullptr };
+        run.log.exitCode = RunZephlit(1, arguments);
     } catch (...)
     {
         // A hook that throws fails its test: the failure shows with the test, not in the log.

@@ -9,4 +9,6 @@ set(ZEPHLIT_PLATFORM_SOURCES
     platform/web/screenshot_encoder.cpp
     platform/web/downloads.cpp
     platform/web/files.cpp
-    platform/web/one_thread.cpp)
+    platform/web/one_thread.cpp
+    platform/web/window_icon.cpp
+    platform/standard_log.cpp)

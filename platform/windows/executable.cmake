@@ -1,7 +1,8 @@
 # What the Windows exe carries beyond the game's code.
 
 # A windowed program: started from Explorer it opens the game's window alone, without a console
-# window beside it. raylib's log still reaches standard output when the caller redirects it.
+# window beside it. Its log goes to the caller's redirection, the console it was started from,
+# or a file (platform/windows/log_output.cpp).
 set_target_properties(zephlit PROPERTIES WIN32_EXECUTABLE ON)
 
 # The bird icon, packed into a .ico from the desktop icons at build time, the version
@@ -9,10 +10,12 @@ set_target_properties(zephlit PROPERTIES WIN32_EXECUTABLE ON)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(ZEPHLIT_ICON ${CMAKE_CURRENT_BINARY_DIR}/zephlit.ico)
-set(ZEPHLIT_ICON_PNGS
-    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-64.png
-    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-128.png
-    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-256.png)
+# Windows' own sizes: the title bar's 16, the task bar's 24 and 32, Explorer's lists' 48 and its
+# larger views' 64 and 256 (each scaled only for the display scale).
+set(ZEPHLIT_ICON_PNGS)
+foreach(size 16 24 32 48 64 256)
+    list(APPEND ZEPHLIT_ICON_PNGS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/zephlit-${size}.png)
+endforeach()
 add_custom_command(OUTPUT ${ZEPHLIT_ICON}
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_ico.py ${ZEPHLIT_ICON} ${ZEPHLIT_ICON_PNGS}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_ico.py ${ZEPHLIT_ICON_PNGS}

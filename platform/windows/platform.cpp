@@ -114,7 +114,8 @@ static LRESULT CALLBACK SessionEndProc(HWND window, UINT message, WPARAM wParam,
 
 // NOTE: the C runtime does not pass every console control event on to a signal handler (wine's
 // passes Ctrl+C alone), and an event no handler takes ends the process at once, with any
-// recording unfinished. The game takes Ctrl+C and Ctrl+Break itself, on the thread the system
+// recording unfinished; the game has a console once it writes its log to the one it was started
+// from (log_output.cpp). The game takes Ctrl+C and Ctrl+Break itself, on the thread the system
 // starts for the event, and notes them as the signals they stand for. A Ctrl+C the game was
 // started with ignored never gets here: Windows hands that setting to a child (a parent's
 // SetConsoleCtrlHandler(NULL, TRUE), a new process group) and calls no handler for it.
@@ -124,6 +125,13 @@ static BOOL WINAPI NoteConsoleEvent(DWORD event)
     {
     case CTRL_C_EVENT: NoteEndRequest(SIGINT); return TRUE;
     case CTRL_BREAK_EVENT: NoteEndRequest(SIGBREAK); return TRUE;
+    case CTRL_CLOSE_EVENT:
+        // The console the game was started from, and writes its log to, is closing. Windows ends
+        // the process once this returns (or some seconds on): it waits here while the loop
+        // finishes the captures and ends the game, as SIGHUP does on Linux.
+        NoteEndRequest(consoleClosing);
+        Sleep(INFINITE);
+        return TRUE;
     default: return FALSE;
     }
 }

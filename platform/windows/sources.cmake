@@ -1,1 +1,1 @@
-set(ZEPHLIT_PLATFORM_SOURCES platform/windows/platform.cpp)
+set(ZEPHLIT_PLATFORM_SOURCES platform/windows/platform.cpp platform/windows/log_output.cpp platform/windows/log_lines.cpp)

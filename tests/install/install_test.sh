@@ -82,9 +82,14 @@ prefix=/opt/zephlit-test
 DESTDIR=$work/stage cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 stage=$work/stage
 for f in bin/zephlit share/zephlit/Assets/birddrawing.png share/applications/zephlit.desktop \
-         share/icons/hicolor/64x64/apps/zephlit.png share/icons/hicolor/128x128/apps/zephlit.png \
-         share/icons/hicolor/256x256/apps/zephlit.png; do
+         share/icons/hicolor/scalable/apps/zephlit.svg; do
     [ -e "$stage$prefix/$f" ] && pass "installed $f" || fail "missing $f"
+done
+# The icon theme's sizes, each icon the size its folder says.
+for size in 16 32 48 64 128 256; do
+    f=share/icons/hicolor/${size}x$size/apps/zephlit.png
+    [ "$(identify -format '%m %wx%h' "$stage$prefix/$f" 2>&1)" == "PNG ${size}x$size" ] &&
+        pass "installed $f, ${size}x$size" || fail "no ${size}x$size PNG at $f"
 done
 entry=$stage$prefix/share/applications/zephlit.desktop
 if desktop-file-validate "$entry"; then pass "desktop entry is valid"; else fail "desktop-file-validate"; fi

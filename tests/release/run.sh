@@ -91,17 +91,22 @@ check "dist/ holds the six files and SHA256SUMS alone" "SHA256SUMS $tarball_arm6
 # when told to (a folder's own order differs from one file system to the next), and the web zip's
 # page first, as web.sh lists them.
 listing() { tr '\n' ' ' | sed 's/ $//'; }
+# The icon theme's folders, in name order: the six sizes and the scalable icon.
+hicolor_icons="$(for size in 128 16 256 32 48 64; do
+    d=./usr/share/icons/hicolor/${size}x$size
+    printf '%s/ %s/apps/ %s/apps/zephlit.png ' "$d" "$d" "$d"
+done)./usr/share/icons/hicolor/scalable/ ./usr/share/icons/hicolor/scalable/apps/ ./usr/share/icons/hicolor/scalable/apps/zephlit.svg"
 check "the .deb holds the game, its picture, icons, desktop entry, metainfo and documentation" \
-    "./ ./usr/ ./usr/games/ ./usr/games/zephlit ./usr/share/ ./usr/share/applications/ ./usr/share/applications/zephlit.desktop ./usr/share/doc/ ./usr/share/doc/zephlit/ ./usr/share/doc/zephlit/changelog.gz ./usr/share/doc/zephlit/copyright ./usr/share/icons/ ./usr/share/icons/hicolor/ ./usr/share/icons/hicolor/128x128/ ./usr/share/icons/hicolor/128x128/apps/ ./usr/share/icons/hicolor/128x128/apps/zephlit.png ./usr/share/icons/hicolor/256x256/ ./usr/share/icons/hicolor/256x256/apps/ ./usr/share/icons/hicolor/256x256/apps/zephlit.png ./usr/share/icons/hicolor/64x64/ ./usr/share/icons/hicolor/64x64/apps/ ./usr/share/icons/hicolor/64x64/apps/zephlit.png ./usr/share/man/ ./usr/share/man/man6/ ./usr/share/man/man6/zephlit.6.gz ./usr/share/metainfo/ ./usr/share/metainfo/org.example.zephlit.metainfo.xml ./usr/share/zephlit/ ./usr/share/zephlit/Assets/ ./usr/share/zephlit/Assets/birddrawing.png" \
+    "./ ./usr/ ./usr/games/ ./usr/games/zephlit ./usr/share/ ./usr/share/applications/ ./usr/share/applications/zephlit.desktop ./usr/share/doc/ ./usr/share/doc/zephlit/ ./usr/share/doc/zephlit/changelog.gz ./usr/share/doc/zephlit/copyright ./usr/share/icons/ ./usr/share/icons/hicolor/ $hicolor_icons ./usr/share/man/ ./usr/share/man/man6/ ./usr/share/man/man6/zephlit.6.gz ./usr/share/metainfo/ ./usr/share/metainfo/org.example.zephlit.metainfo.xml ./usr/share/zephlit/ ./usr/share/zephlit/Assets/ ./usr/share/zephlit/Assets/birddrawing.png" \
     "$(dpkg-deb --fsys-tarfile "$dist/$deb" | tar -t | listing)"
 check "the tarball holds Zephlit/ with its launcher, the game, its picture and two texts" \
     "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/COPYRIGHT.txt Zephlit/README.txt Zephlit/bin/ Zephlit/bin/zephlit Zephlit/zephlit" \
     "$(tar -tzf "$dist/$tarball" | listing)"
-check "the Windows zip holds Zephlit/ with the exe, its picture and its text" \
-    "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
+check "the Windows zip holds Zephlit/ with the exe, its picture, its text and its licences" \
+    "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/COPYRIGHT.txt Zephlit/README.txt Zephlit/zephlit.exe" \
     "$(unzip -Z1 "$dist/$winzip" | listing)"
-check "the web zip holds the page and its two files, each with its brotli and gzip copies, and its text" \
-    "index.html index.html.br index.html.gz index.js index.js.br index.js.gz index.wasm index.wasm.br index.wasm.gz README.txt" \
+check "the web zip holds the page and its two files, each with its brotli and gzip copies, its licences and its text" \
+    "index.html index.html.br index.html.gz index.js index.js.br index.js.gz index.wasm index.wasm.br index.wasm.gz COPYRIGHT.txt README.txt" \
     "$(unzip -Z1 "$dist/$webzip" | listing)"
 # The web zip's three files as a host sends them gzip-compressed: within the benchmark's goal.
 gzip_goal=$(sed -n 's/^const long gzipGoalBytes = \([0-9]*\) \* 1000;/\1000/p' "$root/bench/goals.h")
@@ -136,6 +141,31 @@ check "arm64: the package's version and architecture" "$version arm64" \
     "$(dpkg-deb -f "$dist/$deb_arm64" Version Architecture | sed 's/^[^:]*: //' | listing)"
 check "arm64: the tarball's game is the package's" "$(sha256sum <"$unpacked/arm64/deb/usr/games/zephlit")" \
     "$(sha256sum <"$unpacked/arm64/Zephlit/bin/zephlit")"
+
+# --- The licences in each download ---------------------------------------------------------
+# Each download's licence file names every library its program links in, as its link lines show
+# (tests/release/licences.py), and the runtime its compiler builds in unasked, and quotes each
+# licence it names. The link lines are the release build's own, left in its build folders.
+tree=$root/build-release/zephlit-$version
+link_lines() { ls "$1"/CMakeFiles/zephlit.dir/link.txt "$1"/CMakeFiles/zephlit.dir/*.rsp 2>/dev/null; }
+check_licences() # NAME FILE BUILD_FOLDER [ALWAYS...]
+{
+    local name=$1 file=$2 build=$3 found
+    shift 3
+    [ -f "$file" ] || { fail "$name has no licence file"; return; }
+    # shellcheck disable=SC2046 # one file a word
+    found=$(/usr/bin/python3 "$root/tests/release/licences.py" "$file" $(link_lines "$build") --always "$@" 2>&1) &&
+        pass "$name: its licence file names and quotes the licence of everything it holds ($found)" ||
+        fail "$name: its licence file: $(listing <<<"$found")"
+}
+check_licences "the .deb" "$unpacked/deb/usr/share/doc/zephlit/copyright" "$roots/build-bullseye/build/game"
+check_licences "the tarball" "$unpacked/Zephlit/COPYRIGHT.txt" "$roots/build-bullseye/build/game"
+check_licences "arm64: the .deb" "$unpacked/arm64/deb/usr/share/doc/zephlit/copyright" "$roots/build-bullseye-arm64/build/game"
+check_licences "arm64: the tarball" "$unpacked/arm64/Zephlit/COPYRIGHT.txt" "$roots/build-bullseye-arm64/build/game"
+check_licences "the Windows zip" "$unpacked/win/Zephlit/COPYRIGHT.txt" "$tree/build-windows" "MinGW-w64 runtime" winpthreads
+mkdir -p "$unpacked/web"
+unzip -q "$dist/$webzip" COPYRIGHT.txt -d "$unpacked/web"
+check_licences "the web zip" "$unpacked/web/COPYRIGHT.txt" "$tree/build-web" "emscripten runtime" musl libc++ libc++abi compiler-rt
 
 # --- The Linux games' needs and hardening ----------------------------------------------------
 # The game GAME and the tarball's launcher LAUNCHER of the package PACKAGE, built in BUILD_ROOT

@@ -1,6 +1,7 @@
 /* Starts a program, waits until a file named `send-event` appears in the working directory, then
  * hands the program a console control event (c: Ctrl+C, break: Ctrl+Break, c-ignored: Ctrl+C to
- * the program started with Ctrl+C ignored, as a parent that ignores it starts its children),
+ * the program started with Ctrl+C ignored, as a parent that ignores it starts its children,
+ * close: its console closing),
  * makes a file named `event-handed` once the program has had it, and exits with the program's
  * status once it ends.
  *
@@ -10,7 +11,7 @@
  * (GenerateConsoleCtrlEvent fails): this starts that thread the way the console would. wine's
  * kernelbase exports CtrlRoutine; Windows' does not, so this runs under wine only.
  *
- *   console_event.exe c|break|c-ignored PROGRAM */
+ *   console_event.exe c|break|c-ignored|close PROGRAM */
 
 #include <stdio.h>
 #include <string.h>
@@ -18,13 +19,15 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 ||
-        (strcmp(argv[1], "c") != 0 && strcmp(argv[1], "break") != 0 && strcmp(argv[1], "c-ignored") != 0))
+    if (argc != 3 || (strcmp(argv[1], "c") != 0 && strcmp(argv[1], "break") != 0 &&
+                      strcmp(argv[1], "c-ignored") != 0 && strcmp(argv[1], "close") != 0))
     {
-        fprintf(stderr, "usage: console_event.exe c|break|c-ignored PROGRAM\n");
+        fprintf(stderr, "usage: console_event.exe c|break|c-ignored|close PROGRAM\n");
         return 2;
     }
-    DWORD event = strcmp(argv[1], "break") == 0 ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+    DWORD event = strcmp(argv[1], "break") == 0   ? CTRL_BREAK_EVENT
+                  : strcmp(argv[1], "close") == 0 ? CTRL_CLOSE_EVENT
+                                                  : CTRL_C_EVENT;
     /* Windows hands this setting to the children a process starts from then on. */
     if (strcmp(argv[1], "c-ignored") == 0) SetConsoleCtrlHandler(NULL, TRUE);
     /* The program writes its log where this one does. */

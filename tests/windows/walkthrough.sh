@@ -26,6 +26,8 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../outside/scenes.sh
 source "$root/tests/outside/scenes.sh"
+# shellcheck source=../outside/arguments.sh
+source "$root/tests/outside/arguments.sh"
 only_parse "$@"
 set -- "${only_rest[@]}"
 shots=${1:-$root/build-windows/screenshots}
@@ -40,8 +42,9 @@ SYSTEM_DLLS="advapi32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl
 # libsdl2-2.0-0: wine's gamepad bus finds pads through SDL (only recommended by wine).
 # inotify-tools: a file made the moment the game makes a screenshot's part file.
 # openbox: a window manager for the fullscreen window.
+# icoutils: the exe's icon group, read as Explorer reads it.
 TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils imagemagick unzip binutils-mingw-w64-x86-64
-    inotify-tools openbox)
+    inotify-tools openbox icoutils)
 
 # wine is slower than the native game: a start takes a few seconds and CloseWindow about two.
 START_SECONDS=30
@@ -126,8 +129,10 @@ helper() # NAME, what it is
 the_zip()
 {
     check "the zip holds the game's folder" \
-        "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/README.txt Zephlit/zephlit.exe" \
+        "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/COPYRIGHT.txt Zephlit/README.txt Zephlit/zephlit.exe" \
         "$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+    check "COPYRIGHT.txt is the Windows licence file, with Windows line ends" "$(sed 's/$/\r/' "$root/packaging/licences/windows.txt" | cksum)" \
+        "$(cksum <"$folder/COPYRIGHT.txt")"
     check "the picture in the zip is the project's" "$(cksum <"$root/Assets/birddrawing.png")" \
         "$(cksum <"$folder/Assets/birddrawing.png")"
     grep -q 'zephlit.exe' "$folder/README.txt" && pass "README.txt says how to start the game" ||
@@ -147,13 +152,85 @@ the_exe()
         "$("$host-objdump" -p "$exe" | awk '/file format/ { f = $NF } /^Subsystem/ { s = $3 " " $4 } END { print f " " s }')"
     resources=$("$host-windres" -i "$exe" -O rc 2>/dev/null)
     version=$(sed -n 's/^project(zephlit VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-    # GLFW gives its windows the icon group named GLFW_ICON: the three sizes of the desktop icon.
-    check "the exe carries the icon GLFW gives its window, in three sizes" "Has 3 elements" \
-        "$(grep -A2 '^"GLFW_ICON" 14 ' <<<"$resources" | grep -o 'Has [0-9]* elements')"
+    # The exe's icon group, GLFW_ICON, which Explorer shows and GLFW gives the window until the game
+    # sets its own: Windows' six sizes, each the desktop icon of that size.
+    wrestool -x --type=group_icon "$exe" >"$work/zephlit.ico" 2>/dev/null
+    check "the exe's icon holds Windows' six sizes, 16, 24, 32, 48, 64 and 256 px" \
+        "16x16 24x24 32x32 48x48 64x64 256x256" \
+        "$(icotool -l "$work/zephlit.ico" 2>&1 | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\).*/\1x\2/p' | tr '\n' ' ' | sed 's/ $//')"
+    mkdir -p "$work/icons"
+    icotool -x -o "$work/icons" "$work/zephlit.ico" 2>/dev/null
+    differ=""
+    for size in 16 24 32 48 64 256; do
+        cmp -s "$work/icons/zephlit_"*"_${size}x${size}x32.png" "$root/packaging/icons/zephlit-$size.png" || differ="$differ $size"
+    done
+    check "each of the exe's icons is the desktop icon of its size" "" "$differ"
     grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" && pass "the exe's version information says $version" ||
         fail "no FileVersion $version in the exe"
     grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$resources" &&
         pass "the exe's manifest declares it DPI-aware per monitor (v2)" || fail "no PerMonitorV2 DPI awareness in the exe's manifest"
+}
+
+# --- The command line and the log ----------------------------------------------------------
+# --help, --version and an unknown argument with no display, their output redirected
+# (tests/outside/arguments.sh); then the game started as Explorer starts it, with no console,
+# whose log goes to %LOCALAPPDATA%\Zephlit\zephlit.log, and as a console starts it, whose log
+# reaches that console (tests/windows/start_as.c).
+command_line_and_log()
+{
+    local version log_file
+    version=$(sed -n 's/^project(zephlit VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+    check_arguments "wine" "$version" wine "$exe"
+    # The wine session those began has no display; the game's windows need one afresh.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    helper start_as "start helper" || return
+    # The pointer goes back where it was: the next game's menu outlines the button under it.
+    local pointer
+    pointer=$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+    log_file=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zephlit/zephlit.log
+    rm -f "$log_file"
+    # wine's own notes (a fixme, a helper process of its that crashes on a busy machine) go to
+    # standard error, apart from what the game writes.
+    (cd "$folder" && exec wine "$work/start_as.exe" explorer zephlit.exe) >"$work/log" 2>"$work/wine.log" &
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "from Explorer: Exit Game ends the game with status 0" "0" "$status"
+        check "from Explorer: the log file starts with the game's version, holds the run and its end, in Windows line ends" \
+            "INFO: ZEPHLIT: zephlit $version|yes|INFO: Window closed successfully|yes" \
+            "$(head -n1 "$log_file" 2>&1 | tr -d '\r')|$(grep -q '^INFO: Initializing raylib 6.0' "$log_file" && echo yes)|$(tail -n1 "$log_file" 2>&1 | tr -d '\r')|$(head -n1 "$log_file" | grep -q $'\r$' && echo yes)"
+        check "from Explorer: nothing goes elsewhere" "" \
+            "$(cat "$work/log"; grep -E '^(TRACE|DEBUG|INFO|WARNING|ERROR|FATAL): |^zephlit' "$work/wine.log")"
+    else
+        fail "from Explorer: no menu"
+    fi
+    (cd "$folder" && wine "$work/start_as.exe" explorer "zephlit.exe --version") >/dev/null 2>&1
+    check "from Explorer: each start replaces the log file" "zephlit $version" "$(tr -d '\r' <"$log_file" 2>&1)"
+
+    (cd "$folder" && exec wine "$work/start_as.exe" console zephlit.exe) >"$work/log" 2>"$work/wine.log" &
+    game_pid=$!
+    if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
+        click_at 690 390
+        wait_exit "$EXIT_SECONDS"
+        check "from a console: Exit Game ends the game with status 0" "0" "$status"
+        check "from a console: the log reaches the console, from the version to the end" \
+            "INFO: ZEPHLIT: zephlit $version|yes|yes" \
+            "$(head -n1 "$work/log")|$(grep -q '^INFO: Initializing raylib 6.0' "$work/log" && echo yes)|$(grep -qx 'INFO: Window closed successfully' "$work/log" && echo yes)"
+    else
+        fail "from a console: no menu"
+    fi
+    (cd "$folder" && wine "$work/start_as.exe" console "zephlit.exe --fly-faster") >"$work/log" 2>"$work/wine.log"
+    status=$?
+    check "from a console: an unknown argument is refused there, with status 2" \
+        "2|zephlit: unknown argument '--fly-faster' (zephlit --help lists the arguments)" "$status|$(head -n1 "$work/log")"
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove $pointer
+    # wine keeps the pointer where its last window saw it, for the next game to start under; a
+    # new session asks X afresh, as the walk-through's first game does.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
 }
 
 # --- Every scene, as on Linux --------------------------------------------------------------
@@ -256,6 +333,8 @@ CONSOLE_EVENTS=(
     # helper's word  key         signal
     "c               Ctrl+C      SIGINT"
     "break           Ctrl+Break  SIGBREAK"
+    # The console the game writes its log to, closed.
+    "close           CTRL_CLOSE_EVENT  CTRL_CLOSE_EVENT"
 )
 
 # The game started by the helper, which hands it the event WORD names once told to, from FOLDER
@@ -475,6 +554,7 @@ fullscreen_at_200_percent()
 
 only_group the_zip
 only_group the_exe
+only_group command_line_and_log
 only_group every_scene
 only_group walk_captures_and_exit_game
 only_group quick_presses
