@@ -9,4 +9,5 @@ set(ZEPHLIT_PLATFORM_SOURCES
     platform/web/screenshot_encoder.cpp
     platform/web/downloads.cpp
     platform/web/files.cpp
-    platform/web/one_thread.cpp)
+    platform/web/one_thread.cpp
+    platform/web/graphics_path.cpp)
