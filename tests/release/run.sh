@@ -304,6 +304,24 @@ play_installed()
     say "$suite: the installed game, started from the home folder (cd ~ && zephlit)"
     in_root_game=("$scratch" sh -c 'cd ~ && exec /usr/games/zephlit')
     walk_from_elsewhere
+    walk_on_opengl_2_1 "$suite: " "$scratch" sh -c 'cd ~ && exec /usr/games/zephlit'
+}
+
+# The game in a root on a driver that offers OpenGL 2.1 alone (a Raspberry Pi 3's, an older
+# laptop's): played through splash, menu and play, and its log naming the path. TAG starts each
+# check's name; the rest is the root and the command, as for in_root_game.
+walk_on_opengl_2_1()
+{
+    local tag=$1
+    shift
+    in_root_game=("$1" env MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 "${@:2}")
+    say "${tag}the game on a driver offering OpenGL 2.1 alone"
+    walk_splash
+    wait_log "drawing with OpenGL"
+    check "${tag}OpenGL 2.1: the log names the path" "1" \
+        "$(grep -c "INFO: DISPLAY: OpenGL 3.3 not offered by the driver (OpenGL 2.1 Mesa [^)]*): drawing with OpenGL 2.1" "$work/log")"
+    walk_menu
+    walk_play
 }
 
 # --- The tarball in Debian 11 --------------------------------------------------------------
@@ -358,6 +376,7 @@ play_tarball()
         else
             fail "${tag}tarball in /opt: no menu for the player"
         fi
+        walk_on_opengl_2_1 "${tag}tarball: " "$scratch" sh -c 'cd / && exec /root/Downloads/Zephlit/zephlit'
     else
         fail "no $suite root with the package installed for the tarball"
     fi
