@@ -2,8 +2,9 @@
 # The shipped game on the drivers of smaller GPUs, as Mesa's llvmpipe stands for them with its
 # version capped (MESA_GL_VERSION_OVERRIDE): OpenGL 3.1 as a Raspberry Pi 4's or 5's, 2.1 as a
 # Pi 3's, an older laptop's or a virtual machine's.
-# - At 3.3, 3.1 and 2.1 the walk-through and the screens (walkthrough.sh, screens.sh) pass, and
-#   every frame they save at 3.1 and 2.1 is the one saved at 3.3, pixel for pixel.
+# - At 3.3, 3.1 and 2.1 the walk-through, the screens and Wayland's walk-through on a headless sway
+#   (walkthrough.sh, screens.sh, tests/wayland/wayland.sh) pass, and every frame they save at 3.1
+#   and 2.1 is the one saved at 3.3, pixel for pixel.
 # - The log names the driver's OpenGL and the path drawn with.
 # - Below 2.1 the log's last line tells the player what to do, and the status is 1.
 # - A driver without framebuffer objects (and so without their copy into the window) at 200 %:
@@ -12,7 +13,7 @@
 #   gl_caps.sh [SCREENSHOT_DIR]
 #
 # Saves each cap's screenshots under SCREENSHOT_DIR/gl-<cap>/. XWIN, ZEPHLIT and PADS name the
-# executables and the pads' stand-in, as for the walk-throughs.
+# executables and the pads' stand-in, WLINPUT Wayland's input tool, as for the walk-throughs.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -43,9 +44,9 @@ start_game()
 # --- The walk-throughs at each cap, their frames against 3.3's ------------------------------
 reference=3.3
 for cap in "$reference" 3.1 2.1; do
-    for walk in walkthrough screens; do
-        walk_log=$work/$walk-$cap.log
-        if capped "$cap" bash "$root/tests/outside/$walk.sh" "$shots/gl-$cap" >"$walk_log" 2>&1; then
+    for walk in outside/walkthrough outside/screens wayland/wayland; do
+        walk_log=$work/${walk#*/}-$cap.log
+        if capped "$cap" bash "$root/tests/$walk.sh" "$shots/gl-$cap" >"$walk_log" 2>&1; then
             pass "OpenGL $cap: $walk.sh passes"
         else
             fail "OpenGL $cap: $walk.sh fails:"
@@ -79,6 +80,23 @@ for cap in 3.1 2.1; do
         "INFO: DISPLAY: OpenGL 3.3 not offered by the driver (OpenGL $cap Mesa): drawing with OpenGL 2.1" \
         "$(path_line "$cap")"
 done
+
+# And on Wayland, where GLFW makes the context through EGL: a headless sway, as nobody.
+# shellcheck source=../wayland/sway.sh
+source "$root/tests/wayland/sway.sh"
+chmod 755 "$work"
+mkdir -p "$work/sway"
+chmod 755 "$work/sway"
+if start_sway "$work/sway" 1920 1080 1; then
+    check "Wayland, OpenGL 2.1: the log names the path" \
+        "INFO: DISPLAY: OpenGL 3.3 not offered by the driver (OpenGL 2.1 Mesa): drawing with OpenGL 2.1" \
+        "$(DISPLAY= XDG_SESSION_TYPE=wayland path_line 2.1)"
+    kill "$sway_pid" 2>/dev/null
+    wait "$sway_pid" 2>/dev/null
+    unset WAYLAND_DISPLAY SWAYSOCK XDG_RUNTIME_DIR
+else
+    fail "Wayland: sway did not start"
+fi
 
 # --- Below the floor -------------------------------------------------------------------------
 (cd "$root" && capped 2.0 "$game") >"$work/log" 2>&1
