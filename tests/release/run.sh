@@ -458,23 +458,32 @@ emulated_ready()
     [ "$emulated_status" = ready ]
 }
 
-# The outside walk-through `walk` (tests/outside/WALK.sh) against the emulated game.
+# The outside walk-through `walk` (tests/outside/WALK.sh) against the emulated game; with a
+# version, on a driver capped at that OpenGL.
 emulated_walk()
 {
     emulated_ready || return
+    local gl=${1:-} glsl=${2:-} on= log=$work/arm64-$walk${1:+-$1}.log
+    [ -z "$gl" ] || on=" on OpenGL $gl"
     started=$(date +%s)
-    XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
-        START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$work/arm64-$walk.log" 2>&1
+    env ${gl:+MESA_GL_VERSION_OVERRIDE=$gl MESA_GLSL_VERSION_OVERRIDE=$glsl} \
+        XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
+        START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$log" 2>&1
     walk_status=$?
     took=$(($(date +%s) - started))
     if [ "$walk_status" -eq 0 ]; then
-        pass "arm64 under qemu: $walk.sh, $(grep -c '^ok ' "$work/arm64-$walk.log") checks in $took s"
+        pass "arm64 under qemu: $walk.sh$on, $(grep -c '^ok ' "$log") checks in $took s"
     else
-        sed 's/^/arm64 under qemu: /' "$work/arm64-$walk.log"
-        fail "arm64 under qemu: $walk.sh ($(grep -c '^FAIL ' "$work/arm64-$walk.log") failed, in $took s)"
+        sed 's/^/arm64 under qemu: /' "$log"
+        fail "arm64 under qemu: $walk.sh$on ($(grep -c '^FAIL ' "$log") failed, in $took s)"
     fi
 }
 for walk in walkthrough signals gamepad; do only_group emulated_walk; done
+# The whole round again on drivers capped as the Raspberry Pis' cap them: the Pi 4's and 5's
+# OpenGL 3.1, the Pi 3's 2.1.
+walk=walkthrough
+only_group emulated_walk 3.1 140
+only_group emulated_walk 2.1 120
 
 # --- The same again, elsewhere -------------------------------------------------------------
 # Another clone at another path, a little later, with another umask and time zone; the
