@@ -151,6 +151,21 @@ scaled_rows()
     done
 }
 
+# The desktop rows once more with the driver capped as smaller GPUs' drivers cap it (OpenGL 3.1 as
+# a Raspberry Pi 4's, 2.1 as a Pi 3's or an older laptop's): the game, the same-frame loop and the
+# floor all drawing through OpenGL 2.1 there, as on the desktop rows' full driver.
+opengl_rows()
+{
+    local version glsl
+    for version in 3.1 2.1; do
+        glsl=140
+        [ "$version" = 2.1 ] && glsl=120
+        MESA_GL_VERSION_OVERRIDE=$version MESA_GLSL_VERSION_OVERRIDE=$glsl "$bench" "opengl $version" "$runs" \
+            build/bench/bench_game build/bench/bench_same build/bench/bench_bare ||
+            skipped "opengl $version" "a run failed (see the messages above)"
+    done
+}
+
 # The desktop rows once more on Wayland, natively: a headless sway (tests/wayland/sway.sh) with a
 # 1920x1080 output at scale 1 and a 3840x2160 one at scale 2, where the game's frames show doubled
 # by the output's scale and the same-frame loop's and the floor's too; beside the X11 rows above.
@@ -185,7 +200,7 @@ echo
 "$bench" header
 # A group that fails (a program that ends badly or hangs) says so, and the table goes on.
 # ZEPHLIT_BENCH_GROUPS="desktop wayland" measures those groups alone.
-for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine arm64 scaled wayland}; do
+for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine arm64 scaled opengl wayland}; do
     group=${group}_rows
     "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done

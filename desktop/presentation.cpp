@@ -39,6 +39,9 @@ static bool placed = false;           // the window has had its first size and p
 static bool layoutChanged = false;    // the window's size changed from outside
 static bool rescaleAsked = false;     // the monitor's content scale changed
 static bool unitsArePoints = false;   // Wayland: see the top of this file
+// Texture framebuffers and the copy out of them, which raylib finds in OpenGL 3.0 or in
+// ARB_framebuffer_object alone: without them the frame is shown at its own size.
+static bool framesScalable = true;
 
 // Fullscreen (F11, Alt+Enter): the window covers its monitor at the monitor's own mode, and the
 // frame shows in it as in any window of another size; see the end of this file.
@@ -101,6 +104,11 @@ void StartPresentation()
     window = glfwGetCurrentContext();
     if (window == nullptr) return;
     unitsArePoints = glfwGetPlatform() == GLFW_PLATFORM_WAYLAND;
+    framesScalable = glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR) >= 3 ||
+                     glfwExtensionSupported("GL_ARB_framebuffer_object") == GLFW_TRUE;
+    if (!framesScalable)
+        TraceLog(LOG_WARNING,
+                 "DISPLAY: No framebuffer objects in the driver: frames shown at their own size");
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     raylibFramebufferSized = glfwSetFramebufferSizeCallback(window, FramebufferSized);
     raylibPointerMoved = glfwSetCursorPosCallback(window, PointerMoved);
@@ -157,7 +165,7 @@ static FitInputs FitInputsNow()
     FitInputs in{};
     in.frameWidth = frameWidth;
     in.frameHeight = frameHeight;
-    in.unitsPerPixel = scale / pixelsPerUnit;
+    in.unitsPerPixel = (framesScalable ? scale : 1.0f) / pixelsPerUnit;
     in.work = WorkArea();
     glfwGetWindowFrameSize(window, &in.left, &in.top, &in.right, &in.bottom);
     in.window.width = (int)std::lround(windowWidth / pixelsPerUnit);
@@ -214,7 +222,7 @@ static void LayOutPicture()
     if (ShownScaled() && textureFits) return;
     if (drawnFrame.id != 0) UnloadRenderTexture(drawnFrame);
     drawnFrame = RenderTexture2D{};
-    if (!ShownScaled()) return;
+    if (!ShownScaled() || !framesScalable) return;
     drawnFrame = LoadRenderTexture(frameWidth, frameHeight);
     SetTextureFilter(drawnFrame.texture, TEXTURE_FILTER_POINT);
 }

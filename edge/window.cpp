@@ -3,6 +3,7 @@
 #include "capture/capture.h"
 #include "edge/gamepad.h"
 #include "edge/given_input.h"
+#include "edge/graphics_path.h"
 #include "edge/menu_keys.h"
 #include "edge/presentation.h"
 #include "edge/press_latch.h"
@@ -19,7 +20,8 @@ void OpenGameWindow(int width, int height, const char *title)
 
     // NOTE: raylib 6.0 only warns when the window or its context cannot be created and returns
     // as if it had worked; the first frame would then crash.
-    if (!IsWindowReady()) TraceLog(LOG_FATAL, "Failed to initialize Graphic Device");
+    if (!IsWindowReady()) EndForWantOfAWindow();
+    TellGraphicsPath();
     ShowWindowIcon();
 
     // NOTE: raylib 6.0 stops the loop in its event poll while the window is minimised; the

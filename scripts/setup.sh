@@ -30,6 +30,9 @@ TEST_PACKAGES=(
 GLFW_BACKENDS=(-DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_X11=ON)
 # raylib's window on Wayland: its app id, and no position calls there (the patch says why).
 RAYLIB_PATCH="$root/platform/linux/raylib-wayland.patch"
+# raylib draws through OpenGL 2.1, which every driver the game meets offers (a 3.3 driver gives
+# a compatibility context above it, with the same frames); docs/building.md says why.
+RAYLIB_GL=(-DOPENGL_VERSION=2.1)
 
 # Compile jobs for the two libraries; ZEPHLIT_BUILD_JOBS sets fewer on a shared machine.
 BUILD_JOBS=${ZEPHLIT_BUILD_JOBS:-$(nproc)}
@@ -70,7 +73,7 @@ main()
         bash "$root/scripts/sources.sh" --update-lock
     fi
     # Libraries built another way (X11 alone, raylib unpatched) are built again.
-    local built_as="glfw ${GLFW_BACKENDS[*]}; raylib $(sha256sum <"$RAYLIB_PATCH" | cut -d' ' -f1)"
+    local built_as="glfw ${GLFW_BACKENDS[*]}; raylib ${RAYLIB_GL[*]} $(sha256sum <"$RAYLIB_PATCH" | cut -d' ' -f1)"
     if [ -f "$prefix/lib/libraylib.a" ] && [ "$(cat "$prefix/built-as" 2>/dev/null)" = "$built_as" ]; then
         return
     fi
@@ -88,7 +91,7 @@ main()
     cp -a "$deps/src/raylib" "$deps/build/raylib-src"
     patch -d "$deps/build/raylib-src" -p1 --forward --quiet <"$RAYLIB_PATCH" || die "cannot apply $RAYLIB_PATCH"
     build_with_cmake raylib "$deps/build/raylib-src" -DBUILD_SHARED_LIBS=OFF -DUSE_EXTERNAL_GLFW=ON \
-        -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND
+        -DBUILD_EXAMPLES=OFF -DOpenGL_GL_PREFERENCE=GLVND "${RAYLIB_GL[@]}"
     echo "$built_as" >"$prefix/built-as"
     say "raylib and GLFW are in $prefix"
 }

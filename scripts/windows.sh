@@ -60,9 +60,12 @@ build_dependencies()
         build_with_cmake glfw "$deps/src/glfw" -DGLFW_BUILD_WIN32=ON \
             -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
     fi
-    if [ ! -f "$prefix/lib/libraylib.a" ]; then
+    # Drawn through OpenGL 2.1, as on Linux (scripts/setup.sh); a raylib built otherwise is built again.
+    local raylib_gl=(-DOPENGL_VERSION=2.1)
+    if [ ! -f "$prefix/lib/libraylib.a" ] || [ "$(cat "$prefix/raylib-built-as" 2>/dev/null)" != "${raylib_gl[*]}" ]; then
         build_with_cmake raylib "$deps/src/raylib" -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON \
-            -DBUILD_EXAMPLES=OFF
+            -DBUILD_EXAMPLES=OFF "${raylib_gl[@]}"
+        echo "${raylib_gl[*]}" >"$prefix/raylib-built-as"
     fi
     if [ ! -f "$prefix/lib/libgif.a" ]; then
         build_giflib

@@ -42,6 +42,8 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 # GLFW with both of its Linux backends, and raylib patched for Wayland (as scripts/setup.sh builds them).
 glfw_backends=(-DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_X11=ON)
 raylib_patch=$src/platform/linux/raylib-wayland.patch
+# raylib drawing through OpenGL 2.1, as scripts/setup.sh builds it.
+raylib_graphics=GRAPHICS_API_OPENGL_21
 
 say() { printf 'release (Debian 11, %s): %s\n' "$arch" "$*"; }
 
@@ -64,7 +66,7 @@ build_raylib()
     cp -a /build/src/raylib /build/deps/raylib
     patch -d /build/deps/raylib -p1 --forward --quiet <"$raylib_patch"
     make -C /build/deps/raylib/src -j"$jobs" CC="${tools}gcc" AR="${tools}ar" PLATFORM=PLATFORM_DESKTOP_GLFW RAYLIB_LIBTYPE=STATIC \
-        RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-I$prefix/include $cflags" \
+        GRAPHICS="$raylib_graphics" RAYLIB_BUILD_MODE=RELEASE USE_EXTERNAL_GLFW=TRUE CUSTOM_CFLAGS="-I$prefix/include $cflags" \
         >/dev/null
     install -D -m 644 /build/deps/raylib/src/libraylib.a "$prefix/lib/libraylib.a"
     install -m 644 /build/deps/raylib/src/{raylib.h,raymath.h,rlgl.h} "$prefix/include/"
@@ -169,7 +171,7 @@ main()
 {
     # Libraries built with other flags or otherwise (an older release script) are built again.
     local built_as
-    built_as="$cflags; glfw ${glfw_backends[*]}; raylib $(sha256sum <"$raylib_patch" | cut -d' ' -f1)"
+    built_as="$cflags; glfw ${glfw_backends[*]}; raylib $raylib_graphics $(sha256sum <"$raylib_patch" | cut -d' ' -f1)"
     [ "$(cat "$prefix/flags" 2>/dev/null)" = "$built_as" ] || rm -rf "$prefix" /build/deps
     mkdir -p "$prefix"
     echo "$built_as" >"$prefix/flags"

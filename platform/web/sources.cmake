@@ -11,4 +11,5 @@ set(ZEPHLIT_PLATFORM_SOURCES
     platform/web/files.cpp
     platform/web/one_thread.cpp
     platform/web/window_icon.cpp
+    platform/web/graphics_path.cpp
     platform/standard_log.cpp)

@@ -334,6 +334,24 @@ play_installed()
     say "$suite: the installed game, started from the home folder (cd ~ && zephlit)"
     in_root_game=("$scratch" sh -c 'cd ~ && exec /usr/games/zephlit')
     walk_from_elsewhere
+    walk_on_opengl_2_1 "$suite: " "$scratch" sh -c 'cd ~ && exec /usr/games/zephlit'
+}
+
+# The game in a root on a driver that offers OpenGL 2.1 alone (a Raspberry Pi 3's, an older
+# laptop's): played through splash, menu and play, and its log naming the path. TAG starts each
+# check's name; the rest is the root and the command, as for in_root_game.
+walk_on_opengl_2_1()
+{
+    local tag=$1
+    shift
+    in_root_game=("$1" env MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 "${@:2}")
+    say "${tag}the game on a driver offering OpenGL 2.1 alone"
+    walk_splash
+    wait_log "drawing with OpenGL"
+    check "${tag}OpenGL 2.1: the log names the path" "1" \
+        "$(grep -c "INFO: DISPLAY: OpenGL 3.3 not offered by the driver (OpenGL 2.1 Mesa [^)]*): drawing with OpenGL 2.1" "$work/log")"
+    walk_menu
+    walk_play
 }
 
 # --- The tarball in Debian 11 --------------------------------------------------------------
@@ -388,6 +406,7 @@ play_tarball()
         else
             fail "${tag}tarball in /opt: no menu for the player"
         fi
+        walk_on_opengl_2_1 "${tag}tarball: " "$scratch" sh -c 'cd / && exec /root/Downloads/Zephlit/zephlit'
     else
         fail "no $suite root with the package installed for the tarball"
     fi
@@ -469,23 +488,32 @@ emulated_ready()
     [ "$emulated_status" = ready ]
 }
 
-# The outside walk-through `walk` (tests/outside/WALK.sh) against the emulated game.
+# The outside walk-through `walk` (tests/outside/WALK.sh) against the emulated game; with a
+# version, on a driver capped at that OpenGL.
 emulated_walk()
 {
     emulated_ready || return
+    local gl=${1:-} glsl=${2:-} on= log=$work/arm64-$walk${1:+-$1}.log
+    [ -z "$gl" ] || on=" on OpenGL $gl"
     started=$(date +%s)
-    XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
-        START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$work/arm64-$walk.log" 2>&1
+    env ${gl:+MESA_GL_VERSION_OVERRIDE=$gl MESA_GLSL_VERSION_OVERRIDE=$glsl} \
+        XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
+        START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$log" 2>&1
     walk_status=$?
     took=$(($(date +%s) - started))
     if [ "$walk_status" -eq 0 ]; then
-        pass "arm64 under qemu: $walk.sh, $(grep -c '^ok ' "$work/arm64-$walk.log") checks in $took s"
+        pass "arm64 under qemu: $walk.sh$on, $(grep -c '^ok ' "$log") checks in $took s"
     else
-        sed 's/^/arm64 under qemu: /' "$work/arm64-$walk.log"
-        fail "arm64 under qemu: $walk.sh ($(grep -c '^FAIL ' "$work/arm64-$walk.log") failed, in $took s)"
+        sed 's/^/arm64 under qemu: /' "$log"
+        fail "arm64 under qemu: $walk.sh$on ($(grep -c '^FAIL ' "$log") failed, in $took s)"
     fi
 }
 for walk in walkthrough signals gamepad; do only_group emulated_walk; done
+# The whole round again on drivers capped as the Raspberry Pis' cap them: the Pi 4's and 5's
+# OpenGL 3.1, the Pi 3's 2.1.
+walk=walkthrough
+only_group emulated_walk 3.1 140
+only_group emulated_walk 2.1 120
 
 # --- The same again, elsewhere -------------------------------------------------------------
 # Another clone at another path, a little later, with another umask and time zone; the

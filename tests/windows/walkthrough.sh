@@ -518,6 +518,34 @@ fullscreen_at_1920x1080()
     wait "$wm" 2>/dev/null
 }
 
+# --- Smaller GPUs -----------------------------------------------------------------------------
+# wine draws through this machine's Mesa, capped here as a smaller GPU's driver caps it: on
+# OpenGL 2.1 alone the game plays and its log names the path; below 2.1 (wine's opengl32 then
+# makes no context) a message box tells the player what to do (its text from wine's trace of
+# message boxes), and once it is answered the game ends with status 1, the log's last line saying
+# the same.
+on_smaller_gpus()
+{
+    MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 walk_splash
+    wait_log "drawing with OpenGL"
+    check "OpenGL 2.1: the log names the path" "1" \
+        "$(grep -c "INFO: DISPLAY: OpenGL 3.3 not offered by the driver (OpenGL 2.1 Mesa [^)]*): drawing with OpenGL 2.1" "$work/log")"
+    walk_menu
+    walk_play
+    local text="Zephlit needs OpenGL 2.1 or later: install your graphics card's driver" box
+    MESA_GL_VERSION_OVERRIDE=2.0 WINEDEBUG=trace+msgbox start_game
+    if box=$(wait_title "Zephlit" "$START_SECONDS"); then
+        check "OpenGL 2.0: a message box tells the player" "1" "$(grep -c "MSGBOX_OnInit L\"$text\"" "$work/log")"
+        xdotool windowfocus "$box" key Return
+        wait_exit "$EXIT_SECONDS"
+        check "OpenGL 2.0: the game ends with status 1 once it is answered" "1" "$status"
+        check "OpenGL 2.0: the log's last line says the same" "FATAL: $text" "$(tail -n1 "$work/log" | tr -d '\r')"
+    else
+        fail "OpenGL 2.0: no message box"
+        tail -n 5 "$work/log"
+    fi
+}
+
 # --- A monitor at 200 % --------------------------------------------------------------------
 # Windows' display scale as wine keeps it (LogPixels 192: 200 %), on a 3840x2160 screen; the
 # first screen's wine processes end with it.
@@ -568,6 +596,7 @@ only_group ignored_ctrl_c
 only_group capture_names
 only_group without_the_picture
 only_group by_gamepad
+only_group on_smaller_gpus
 only_group by_keyboard
 only_group fullscreen_at_1920x1080
 only_group at_200_percent
