@@ -21,7 +21,7 @@ SYSTEM_PACKAGES=(
 # What the test command needs besides: GoogleTest, a virtual X server with real input, the
 # tools the tests look at the game with, and clang-format for the formatting check.
 TEST_PACKAGES=(
-    libgtest-dev libxtst-dev xvfb xdotool desktop-file-utils valgrind imagemagick python3-pil
+    libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool desktop-file-utils valgrind imagemagick python3-pil
     clang-format
 )
 

@@ -246,10 +246,6 @@ install_in_root()
 }
 # The .deb for a root: bullseye-arm64 takes the arm64 one.
 package_for() { case $1 in *-arm64) echo "$deb_arm64" ;; *) echo "$deb" ;; esac; }
-# Under emulation the game draws fewer frames a second and its splash, counted in frames, lasts
-# longer than two seconds.
-EMULATED_SPLASH_MAX=6
-native_splash_max=$SPLASH_MAX
 
 # The game in ROOT, from FOLDER, as PROGRAM: the scenes' start_game.
 in_root_game=()
@@ -289,8 +285,6 @@ brings_libdecor()
 play_installed()
 {
     installed || return
-    SPLASH_MAX=$native_splash_max
-    [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     scratch=$work/root-$suite
     entry=$scratch/usr/share/applications/zephlit.desktop
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
@@ -393,11 +387,8 @@ for suite in "${SUITES[@]}"; do
 done
 for row in "${TARBALLS[@]}"; do
     tarball_row "$row"
-    SPLASH_MAX=$native_splash_max
-    [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     only_group play_tarball
 done
-SPLASH_MAX=$native_splash_max
 
 # --- The arm64 game's walk-throughs under qemu ---------------------------------------------
 # The outside walk-throughs of a whole round, of the signals and of the pad against the arm64
@@ -444,7 +435,7 @@ emulated_walk()
 {
     emulated_ready || return
     started=$(date +%s)
-    XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
+    XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so \
         START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$work/arm64-$walk.log" 2>&1
     walk_status=$?
     took=$(($(date +%s) - started))
