@@ -112,6 +112,10 @@ settled()
     echo "$out"
 }
 
+# Whether a player (nobody) can reach PATH: a clone in a folder no other user can read (a root's
+# home, mode 700) holds what the player's checks start, which is then copied where they can.
+player_reaches() { setpriv --reuid=nobody --regid=nogroup --clear-groups test -r "$1" -a -x "$1" 2>/dev/null; }
+
 still_running() { kill -0 "$game_pid" 2>/dev/null && echo running || echo ended; }
 # What an input does not change is looked at once the game has presented a few frames since,
 # and so polled the input, however slowly a busy machine draws them.

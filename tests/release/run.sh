@@ -408,6 +408,13 @@ emulated_ready()
             arm64_root=$roots/libs-bullseye-arm64
             emulated=$work/arm64-game
             mkdir -p "$emulated"
+            # A player starts the game too: from a clone no other user can read, qemu's libraries
+            # are linked (or copied) where they can.
+            if ! player_reaches "$arm64_root/lib"; then
+                cp -al "$arm64_root" "$work/arm64-libs" 2>/dev/null || cp -a "$arm64_root" "$work/arm64-libs"
+                arm64_root=$work/arm64-libs
+                say "arm64: a player cannot read $roots; qemu's libraries linked into $arm64_root"
+            fi
             tar -xzf "$dist/$tarball_arm64" -C "$emulated"
             build_root=$roots/build-bullseye-arm64
             mkdir -p "$build_root/build/pads"
