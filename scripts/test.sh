@@ -21,6 +21,19 @@ if [ "${1:-}" = --quick ]; then
 fi
 wants() { [[ "$parts" == *" $1 "* ]]; }
 
+# What this machine cannot run (scripts/machine.sh), said before anything starts and counted in
+# the last line: a part it cannot run at all is left out whole.
+left_out=()
+while IFS=$'\t' read -r what why; do
+    case $what in
+        release | arm64* | second*) wants release || continue ;;
+        Wayland*) wants regular || wants sanitized || continue ;;
+    esac
+    echo "test: left out here: $what ($why)"
+    left_out+=("$what ($why)")
+    [ "$what" != release ] || parts=${parts/ release / }
+done < <(bash "$root/scripts/machine.sh")
+
 bash "$root/scripts/setup.sh" --tests
 bash "$root/scripts/build.sh"
 
@@ -143,5 +156,6 @@ for build in build-sanitize build; do
     grep -h '^soak:\|^resident memory' "$log" | sed "s/^/$build: /" || true
 done
 [ ${#failed_parts[@]} -eq 0 ] || echo "failed parts: ${failed_parts[*]}"
-echo "test parts: $passed passed, $failed failed"
+left_out_line=$(IFS=,; echo "${left_out[*]}" | sed 's/,/, /g')
+echo "test parts: $passed passed, $failed failed${left_out_line:+; left out here: $left_out_line}"
 [ "$failed" -eq 0 ]

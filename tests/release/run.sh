@@ -46,6 +46,8 @@ die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
 
 # shellcheck source=../outside/scenes.sh
 source "$root/tests/outside/scenes.sh"
+# shellcheck source=../../scripts/machine.sh
+source "$root/scripts/machine.sh"
 only_parse "$@"
 [ ${#only_rest[@]} -eq 0 ] || die "unknown argument '${only_rest[0]}' (usage: bash tests/release/run.sh [--only PATTERN])"
 # A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
@@ -56,6 +58,8 @@ mounted=
 trap '[ -n "$mounted" ] && fusermount -u "$mounted"; end_walkthrough' EXIT
 
 [ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
+# The release is built and played in Debian roots, each in a mount namespace of its own.
+if why=$(no_mount_namespace) && [ -n "$why" ]; then die "cannot run here: $why (scripts/roots.sh run)"; fi
 bash "$root/scripts/install-packages.sh" release "${TEST_PACKAGES[@]}" || exit 1
 version=$(sed -n 's/^project(zephlit VERSION \([0-9][0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 deb=zephlit_${version}_amd64.deb
@@ -464,6 +468,10 @@ for walk in walkthrough signals gamepad; do only_group emulated_walk; done
 # ASCII, as "My Games" and many home folders have.
 second_build()
 {
+    if why=$(no_fuse) && [ -n "$why" ]; then
+        say "left out here: a second build elsewhere ($why: disorderfs cannot show it in another order)"
+        return
+    fi
     clone=$work/elsewhere/clone
     second="$work/second cöpy/zephlit"
     git clone -q "$root" "$clone" && git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
