@@ -2,8 +2,11 @@
 # Builds the game when needed and starts it from the repository root, where Assets/ lives.
 # The first run installs packages and builds GLFW, raylib and the game, a minute or more: each
 # step's line shows as it starts, and the compilers' output is shown only when the build fails.
+#   bash scripts/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_none "$@"
 say() { printf 'run: %s\n' "$*"; }
 
 log=$(mktemp)

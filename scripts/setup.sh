@@ -9,6 +9,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
 deps="$root/.deps"
 prefix="$deps/prefix"
 
@@ -57,12 +58,13 @@ build_with_cmake()
 
 main()
 {
+    usage_help "$@"
     local update_lock="" packages=("${SYSTEM_PACKAGES[@]}") option
     for option in "$@"; do
         case "$option" in
             --update-lock) update_lock=yes ;;
             --tests) packages+=("${TEST_PACKAGES[@]}") ;;
-            *) die "unknown option '$option' (usage: bash scripts/setup.sh [--tests] [--update-lock])" ;;
+            *) usage_error "unknown option '$option' (usage: bash scripts/setup.sh [--tests] [--update-lock])" ;;
         esac
     done
     bash "$root/scripts/install-packages.sh" setup "${packages[@]}"

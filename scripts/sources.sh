@@ -434,11 +434,18 @@ update_lock=""
 main()
 {
     local wanted=() entry name
+    # shellcheck source=scripts/usage.sh
+    source "$root/scripts/usage.sh"
+    usage_help "$@"
     if [ "${1:-}" = "--update-lock" ]; then
         update_lock=yes
         shift
     fi
     wanted=("$@")
+    for name in "${wanted[@]}"; do
+        for entry in "${KNOWN[@]}" ""; do [ "${entry%% *}" != "$name" ] || break; done
+        [ -n "$entry" ] || usage_error "unknown source '$name' (known: glfw, raylib, giflib)"
+    done
     [ ${#wanted[@]} -gt 0 ] || for entry in "${KNOWN[@]}"; do wanted+=("${entry%% *}"); done
     check_lock_syntax
     # The test command builds Windows and the browser side by side, and both fetch: one fetch at

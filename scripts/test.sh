@@ -14,6 +14,15 @@
 #   bash scripts/test.sh --quick [CTEST ARGS...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_help "$@"
+# The rest goes to ctest: each option must be one of its own, so that a mistyped one stops here.
+ctest_options=" $(ctest --help | sed 's/  = .*//' | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' | tr -d ' ,' | tr '\n' ' ') "
+for arg in "${@#--quick}"; do
+    [[ $arg == -* ]] || continue
+    [[ $ctest_options == *" ${arg%%=*} "* || $ctest_options == *" ${arg:0:2} "* ]] ||
+        usage_error "unknown option '$arg', neither the test command's (--quick) nor ctest's"
+done
 parts=" ${ZEPHLIT_TEST_PARTS:-sanitized regular windows web release} "
 if [ "${1:-}" = --quick ]; then
     parts=" quick "

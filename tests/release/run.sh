@@ -46,10 +46,13 @@ die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
 
 # shellcheck source=../outside/scenes.sh
 source "$root/tests/outside/scenes.sh"
+# shellcheck source=../../scripts/usage.sh
+source "$root/scripts/usage.sh"
+usage_help "$@"
 # shellcheck source=../../scripts/machine.sh
 source "$root/scripts/machine.sh"
 only_parse "$@"
-[ ${#only_rest[@]} -eq 0 ] || die "unknown argument '${only_rest[0]}' (usage: bash tests/release/run.sh [--only PATTERN])"
+[ ${#only_rest[@]} -eq 0 ] || usage_error "unknown argument '${only_rest[0]}' (usage: bash tests/release/run.sh [--only PATTERN])"
 # A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
 START_SECONDS=20
 
