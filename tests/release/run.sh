@@ -143,6 +143,17 @@ check "arm64: the package's version and architecture" "$version arm64" \
     "$(dpkg-deb -f "$dist/$deb_arm64" Version Architecture | sed 's/^[^:]*: //' | listing)"
 check "arm64: the tarball's game is the package's" "$(sha256sum <"$unpacked/arm64/deb/usr/games/zephlit")" \
     "$(sha256sum <"$unpacked/arm64/Zephlit/bin/zephlit")"
+# Each tarball's text names the machine it is for, and nothing of its template is left unfilled.
+# tag | folder unpacked | its first line
+TARBALL_TEXTS=(
+    "|$unpacked/Zephlit|Zephlit $version for Linux (64-bit x86)"
+    "arm64: |$unpacked/arm64/Zephlit|Zephlit $version for Linux (64-bit ARM)"
+)
+for row in "${TARBALL_TEXTS[@]}"; do
+    IFS='|' read -r tag folder first <<<"$row"
+    check "${tag}the tarball's README.txt says what it is for: $first" "$first, no @ left" \
+        "$(head -n1 "$folder/README.txt"), $(grep -q '@[A-Z]*@' "$folder/README.txt" && echo "@ left" || echo "no @ left")"
+done
 
 # --- The Linux games' needs and hardening ----------------------------------------------------
 # The game GAME and the tarball's launcher LAUNCHER of the package PACKAGE, built in BUILD_ROOT
