@@ -248,11 +248,28 @@ def check_hidden_tab(checks, game):
         before = game.page.evaluate(FRAMES_PRESENTED)
         time.sleep(1.0)
         checks.equal("hidden tab: no frames while hidden", game.page.evaluate(FRAMES_PRESENTED), before)
+    game.page.evaluate(RETURN_TURNS)
     game.page.show_again()
     shown = game.page.wait_for("document.visibilityState === 'visible'", timeout=10)
     frames = game.page.evaluate(FRAMES_PRESENTED)
     carried_on = shown and game.page.wait_for("%s > %d" % (FRAMES_PRESENTED, frames + 10), timeout=10)
     checks.check("hidden tab: shown again, the game carries on", carried_on)
+    # Its schedule starts afresh: no hurry through the frames the hidden time would have held.
+    first = game.page.evaluate("zephlitReturn[0] || 0")
+    checks.check("hidden tab: its first animation frame back presents one or two game frames", 1 <= first <= 2,
+                 "%d game frames" % first)
+
+
+# The game frames presented in each of the page's turns (one animation frame's callback) from now
+# on: frames a turn presents all come before its microtasks run.
+RETURN_TURNS = """(() => {
+    const turns = window.zephlitReturn = [];
+    let open = false;
+    document.addEventListener("%s", () => {
+        if (!open) { turns.push(0); open = true; queueMicrotask(() => { open = false; }); }
+        turns[turns.length - 1]++;
+    }, true);
+})()""" % FRAME_PRESENTED
 
 
 def check_score_board_visit(checks, game):
