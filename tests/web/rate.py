@@ -22,8 +22,10 @@ TWO_A_TURN = 1.8
 # than catching up: only a gap that long, measured between the animation frames themselves,
 # excuses a stretch from being judged for its length.
 CATCH_UP_FRAMES = 4
-# At the display's own 60 Hz the 120-frame splash shows in about as many animation frames.
-FEWEST_SHOWN_AT_60 = 110
+# At the display's own 60 Hz the game shows in nearly every animation frame the browser gives (a
+# busy machine may give fewer, and the game then runs two frames in some): the 120-frame splash
+# in at least 110 of 120.
+SHOWN_SHARE_AT_60 = 110 / 120
 
 # Every other animation frame of the browser's: callbacks asked for in between wait for the next
 # one let through. The game's frames are timed here as each is presented, with the two pixels of
@@ -61,12 +63,15 @@ FAST = """(() => {
 STAND_INS = {60: "", 30: THIN, 144: FAST}
 
 TIMES = """window.zephlitRate = { times: [], shown: [], restarts: [], turnOf: [], turns: 0, lastTurn: null,
-                      playFrame: null, floorFrame: null, turn: 0 };
+                      ticks: [], playFrame: null, floorFrame: null, turn: 0 };
 (() => {
     // Each frame's time is its animation frame's, as the browser (or the stand-in) gives it to the
     // game: on a busy machine the callbacks run late, but the game keeps to their times.
     const animationFrame = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = callback => animationFrame(now => { zephlitRate.turn = now; callback(now); });
+    // Every animation frame the browser (or the stand-in) gives, whether the game runs in it or not.
+    const tick = now => { zephlitRate.ticks.push(now); animationFrame(tick); };
+    animationFrame(tick);
 })();
 document.addEventListener("%s", event => {
     const rate = window.zephlitRate, canvas = event.target;
@@ -119,18 +124,20 @@ JUMP_PEAK = FLOOR_TOP - 87
 STRETCH = """((from, to) => {
     const r = zephlitRate, times = r.times.slice(from, to + 1);
     return [(times[times.length - 1] - times[0]) / 1000, r.turnOf[to] - r.turnOf[from],
-            r.restarts[to] - r.restarts[from], Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000];
+            r.restarts[to] - r.restarts[from], Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000,
+            r.ticks.filter(t => t > times[0] && t <= times[times.length - 1]).length];
 })(%s, %s)"""
 
 
 class Stretch:
     def __init__(self, frames, found):
         self.frames = frames
-        self.wall, self.shown, self.restarts, self.gap = found
+        self.wall, self.shown, self.restarts, self.gap, self.ticks = found
 
-    def judge(self, checks, name, what, two_a_turn, fewest_shown=None):
+    def judge(self, checks, name, what, two_a_turn, shown_share=None):
         """`what` took as long as its game frames take at 60 a second (two of them in each animation
-        frame where `two_a_turn`, in at least `fewest_shown` animation frames where given), unless
+        frame where `two_a_turn`, shown in at least `shown_share` of the animation frames the browser
+        gave meanwhile where given), unless
         the browser stalled meanwhile: an animation frame more than four frames late starts the
         game's schedule afresh, as it should, and the stretch is then not judged for its length.
         A stall is a gap between animation frames that long, as measured here: the game's own
@@ -145,9 +152,11 @@ class Stretch:
                         "%d times), which starts the game's schedule afresh: %s not judged for its length" %
                         (name, self.gap * 1000, self.restarts, what))
             return
-        if fewest_shown is not None:
-            checks.check("%s: %s shows in at least %d animation frames" % (name, what, fewest_shown),
-                         self.shown >= fewest_shown, "%d game frames in %d animation frames" % (self.frames, self.shown))
+        if shown_share is not None:
+            checks.check("%s: %s shows in at least %d of every %d animation frames the browser gives" %
+                         (name, what, round(shown_share * self.frames), self.frames),
+                         self.shown >= shown_share * self.ticks,
+                         "%d game frames shown in %d of %d animation frames" % (self.frames, self.shown, self.ticks))
         # The stretch's last frame shows no sooner than the animation frame it runs in: one that came
         # late (a busy machine) adds its lateness, up to the longest gap, however well the game keeps up.
         checks.check("%s: %s takes as long as its game frames take at 60 a second, not longer" % (name, what),
@@ -204,7 +213,7 @@ def check_frame_rates(checks, browser, url):
             page.close()
         name = "%d Hz display" % hertz
         if checks.check("%s: the splash ends" % name, splash):
-            splash.judge(checks, name, "the splash", hertz == 30, FEWEST_SHOWN_AT_60 if hertz == 60 else None)
+            splash.judge(checks, name, "the splash", hertz == 30, SHOWN_SHARE_AT_60 if hertz == 60 else None)
         if checks.check("%s: the bird falls to the floor" % name, fall):
             fall.judge(checks, name, "the fall from the start of play to the floor", hertz == 30)
             checks.equal("%s: keydown and keyup of Up in one task are one jump: its peak" % name, peak, JUMP_PEAK)

@@ -49,6 +49,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # The game is served as scripts/web.sh serves it, compressed as web hosts send it.
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import serve_web  # noqa: E402
+import loading  # noqa: E402
 
 DARKBLUE = [0, 82, 172]
 BLACK = [0, 0, 0]
@@ -529,6 +530,10 @@ def check_opened_from_disk(checks, browser, bundle):
                      text[:200])
         checks.check("from disk: no endless \"Loading\u2026\", no canvas", page.evaluate(
             "document.getElementById('canvas').hidden && document.getElementById('help').hidden"))
+        # The page fetches nothing from disk: no error of a fetch refused there, nor any other.
+        if hasattr(page, "console_problems"):
+            problems = page.console_problems()
+            checks.check("from disk: no error or warning in the console", not problems, "; ".join(problems[:3]))
     finally:
         shutil.rmtree(unpacked, ignore_errors=True)
 
@@ -625,6 +630,7 @@ def main():
         checks.check("console: no errors or warnings", not problems,
                      "%d, the first: %s" % (len(problems), "; ".join(problems[:5])))
         check_opened_from_disk(checks, browser, args.bundle)
+        loading.check_other_hosts(checks, browser, os.path.abspath(args.bundle), handler)
     except Exception:
         traceback.print_exc()
         checks.check("walk-through ran to its end", False)
