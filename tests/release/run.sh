@@ -429,9 +429,12 @@ emulated_ready()
             # A player starts the game too: from a clone no other user can read, qemu's libraries
             # are linked (or copied) where they can.
             if ! player_reaches "$arm64_root/lib"; then
-                cp -al "$arm64_root" "$work/arm64-libs" 2>/dev/null || cp -a "$arm64_root" "$work/arm64-libs"
+                # Linked where the clone's file system is this folder's, else copied (a link
+                # across mounts fails, leaving a part of the tree behind it).
+                cp -al "$arm64_root" "$work/arm64-libs" 2>/dev/null ||
+                    { rm -rf "$work/arm64-libs" && cp -a "$arm64_root" "$work/arm64-libs"; }
                 arm64_root=$work/arm64-libs
-                say "arm64: a player cannot read $roots; qemu's libraries linked into $arm64_root"
+                say "arm64: a player cannot read $roots; qemu's libraries linked or copied into $arm64_root"
             fi
             tar -xzf "$dist/$tarball_arm64" -C "$emulated"
             build_root=$roots/build-bullseye-arm64
