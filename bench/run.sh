@@ -5,11 +5,11 @@
 #   bash bench/run.sh [RUNS]      RUNS runs of each program per group, alternating (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_help "$@"
 runs=${1:-5}
-if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: bash bench/run.sh [RUNS]   (RUNS: a whole number of runs, at least 1)" >&2
-    exit 2
-fi
+[[ $runs =~ ^[1-9][0-9]*$ ]] && [ $# -le 1 ] ||
+    usage_error "unknown argument '${2:-$1}' (usage: bash bench/run.sh [RUNS], RUNS a whole number of runs, at least 1)"
 # The benchmark needs the test tools: a virtual X server, XTEST for real key presses, valgrind.
 bash "$root/scripts/setup.sh" --tests >/dev/null
 bash "$root/scripts/build.sh" >/dev/null

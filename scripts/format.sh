@@ -4,6 +4,9 @@
 #   bash scripts/format.sh [--check]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_help "$@"
+[ $# -le 1 ] || usage_error "unknown argument '$2' (usage: bash scripts/format.sh [--check])"
 case "${1:-}" in
     "") mode=(-i) ;;
     --check) mode=(--dry-run --Werror) ;;

@@ -5,6 +5,10 @@
 #   bash scripts/install-packages.sh WHO PACKAGE...      WHO: the name the messages start with
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_help "$@"
+[ $# -ge 1 ] || usage_error "no WHO (usage: bash scripts/install-packages.sh WHO PACKAGE...)"
+for arg in "$@"; do [[ $arg != -* ]] || usage_error "unknown option '$arg' (usage: bash scripts/install-packages.sh WHO PACKAGE...)"; done
 who=$1
 shift
 

@@ -16,6 +16,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_none "$@"
 dist=$root/dist
 work=$root/build-release
 jobs=${ZEPHLIT_BUILD_JOBS:-$(nproc)}

@@ -230,13 +230,19 @@ run_in_root()
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    # shellcheck source=scripts/usage.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/usage.sh"
     case "${1:-}" in
+        -h | --help) usage_print ;;
         "") roots_die "usage: bash scripts/roots.sh build | SUITE... | run ROOT COMMAND..." ;;
         run) shift; run_in_root "$@" ;;
         emulate) shift; emulate "$@" ;;
         emulate-mapped) shift; emulate_mapped "$@" ;;
         can-emulate) shift; emulate true ;;
         libs) shift; make_libs "$@" ;;
-        *) ensure_roots "$@" ;;
+        *)
+            for name in "$@"; do [[ $name =~ ^[a-z][a-z0-9-]*$ ]] || usage_error "unknown argument '$name': not a root's name"; done
+            ensure_roots "$@"
+            ;;
     esac
 fi

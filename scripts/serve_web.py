@@ -15,6 +15,7 @@ import gzip
 import http.server
 import os
 import subprocess
+import sys
 import threading
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -125,6 +126,16 @@ def main():
                                      "web hosts send it.")
     parser.add_argument("directory", help="the folder to serve (build-web/)")
     parser.add_argument("port", type=int, help="the port to listen on")
+
+    # One line for an argument it does not take, as the project's other scripts give.
+    def refuse(message):
+        sys.stderr.write(f"serve_web: error: {message} (usage: {parser.format_usage().strip()[7:]})\n")
+        sys.exit(2)
+
+    parser.error = refuse
+    for argument in sys.argv[1:]:
+        if argument.startswith("-") and argument not in ("-h", "--help"):
+            refuse(f"unknown option {argument}")
     args = parser.parse_args()
     directory, port = args.directory, args.port
     server = serve(directory, port, verbose=True)

@@ -9,6 +9,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
 deps="$root/.deps"
 prefix="$deps/prefix"
 
@@ -21,7 +22,7 @@ SYSTEM_PACKAGES=(
 # What the test command needs besides: GoogleTest, a virtual X server with real input, xprop, the
 # tools the tests look at the game with, and clang-format for the formatting check.
 TEST_PACKAGES=(
-    libgtest-dev libxtst-dev xvfb xdotool x11-utils desktop-file-utils valgrind imagemagick python3-pil
+    libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils desktop-file-utils valgrind imagemagick python3-pil
     clang-format
 )
 
@@ -60,12 +61,13 @@ build_with_cmake()
 
 main()
 {
+    usage_help "$@"
     local update_lock="" packages=("${SYSTEM_PACKAGES[@]}") option
     for option in "$@"; do
         case "$option" in
             --update-lock) update_lock=yes ;;
             --tests) packages+=("${TEST_PACKAGES[@]}") ;;
-            *) die "unknown option '$option' (usage: bash scripts/setup.sh [--tests] [--update-lock])" ;;
+            *) usage_error "unknown option '$option' (usage: bash scripts/setup.sh [--tests] [--update-lock])" ;;
         esac
     done
     bash "$root/scripts/install-packages.sh" setup "${packages[@]}"

@@ -5,7 +5,9 @@
 # deps.lock names the version of each and the SHA-256 of every file it is made of; the files are
 # checked against it as well as against the archive's signed index. When a locked version has left
 # the archive, the newest version of the same series takes its place, with a line saying so, and
-# the lock stays as it is; --update-lock records what the trees were unpacked from.
+# the lock stays as it is; --update-lock records what the trees were unpacked from. Only the
+# suites the lock names are read while its versions are there; the fallback suites are read
+# when one has gone, and one of them that cannot be read is passed over with a line.
 # apt runs with its own configuration under .deps/apt, from the Debian mirror this machine's apt
 # names. Trees already there are kept.
 set -euo pipefail
@@ -155,26 +157,64 @@ private_apt()
         "$@"
 }
 
-# Reads the signed source indexes of the suites the lock names and of the fallback suites, once.
+# The suites whose signed source indexes have been read, in the order they were. The lock's own
+# suites are read first, and alone while the locked versions are found there: the fallback
+# suites are read only when a locked version has gone from its suite (read_fallback_suites).
+all_suites=()
 apt_ready=""
 prepare_private_apt()
 {
     [ -n "$apt_ready" ] && return
     read_machine_mirror
     mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial"
-    local suite
-    all_suites=()
-    for suite in $(awk '!/^[[:space:]]*#/ && NF { print $3 }' "$lock" 2>/dev/null) "${FALLBACK_SUITES[@]}"; do
-        [[ " ${all_suites[*]} " == *" $suite "* ]] || all_suites+=("$suite")
-    done
-    for suite in "${all_suites[@]}"; do source_line "$suite"; done >"$deps/apt/sources.list"
-    say "reading source indexes for ${all_suites[*]} from $mirror"
-    private_apt update >"$deps/apt/update.log" 2>&1 || {
-        cat "$deps/apt/update.log" >&2
-        die "cannot read the signed source indexes from $mirror"
-    }
-    for suite in "${all_suites[@]}"; do offers[$suite]=$(known_offers "$suite"); done
     apt_ready=yes
+    # shellcheck disable=SC2046 # the suites are words
+    read_suites required $(awk '!/^[[:space:]]*#/ && NF { print $3 }' "$lock" 2>/dev/null)
+}
+
+read_fallback_suites() { read_suites optional "${FALLBACK_SUITES[@]}"; }
+
+# Reads the indexes of the SUITEs not read yet, besides those read. A suite the lock names that
+# cannot be read stops the run (NEED: required); a fallback suite (optional) is skipped with a
+# line saying why, and the run goes on with the others.
+read_suites()
+{
+    local need=$1 suite new=()
+    shift
+    for suite in "$@"; do
+        [[ " ${all_suites[*]} " == *" $suite "* || " ${new[*]} " == *" $suite "* ]] || new+=("$suite")
+    done
+    [ ${#new[@]} -gt 0 ] || return 0
+    if [ "$need" = required ]; then
+        say "reading source indexes for ${new[*]} from $mirror"
+        update_suites "${all_suites[@]}" "${new[@]}" || {
+            cat "$deps/apt/update.log" >&2
+            die "cannot read the signed source indexes of ${new[*]} from $mirror"
+        }
+        all_suites+=("${new[@]}")
+    else
+        say "reading source indexes for ${new[*]} from $mirror: a locked version is not in its suite"
+        for suite in "${new[@]}"; do
+            if update_suites "${all_suites[@]}" "$suite"; then
+                all_suites+=("$suite")
+            else
+                say "skipping $suite: its signed source index cannot be read ($(grep -m1 '^[EW]:' "$deps/apt/update.log" | cut -c1-160))"
+            fi
+        done
+        # apt's sources as its lists are: the suites read, none that could not be.
+        for suite in "${all_suites[@]}"; do source_line "$suite"; done >"$deps/apt/sources.list"
+    fi
+    for suite in "${new[@]}"; do
+        [[ " ${all_suites[*]} " != *" $suite "* ]] || offers[$suite]=$(known_offers "$suite")
+    done
+}
+
+# apt's lists made afresh for the SUITEs alone.
+update_suites()
+{
+    local suite
+    for suite in "$@"; do source_line "$suite"; done >"$deps/apt/sources.list"
+    private_apt update >"$deps/apt/update.log" 2>&1
 }
 
 # What each suite's index offers of the packages KNOWN names, as "package version" lines: each
@@ -342,9 +382,27 @@ fetch_source()
     fi
     read_lock
     prepare_private_apt
-    local suite version fetched search_suites
+    local search_suites tried=""
+    # The locked version from the suites read so far, then, only when it is not there, from the
+    # fallback suites too, with the newest of its series after it.
     search_order
+    if [ -n "$locked_version" ] && fetch_one < <(candidates | awk -v v="$locked_version" '$2 == v'); then return; fi
+    read_fallback_suites
+    search_order
+    if fetch_one < <(candidates); then return; fi
+    die "found no $package source package to build from: looked for" \
+        "${locked_version:+$locked_version, then for }the newest $major.x at $lowest or later" \
+        "in ${search_suites[*]} at $mirror"
+}
+
+# Fetches the first of the "suite version" lines read that can be fetched, checks it and unpacks
+# it; false when none could. Lines tried before (in `tried`) are passed over.
+fetch_one()
+{
+    local suite version fetched
     while read -r suite version; do
+        [[ "$tried" != *"|$suite $version|"* ]] || continue
+        tried+="|$suite $version|"
         say "downloading Debian source package $package=$version ($suite)"
         if ! download "$version" "$downloads"; then
             say "$package $version is in the index of $suite but cannot be fetched"
@@ -358,11 +416,9 @@ fetch_source()
         fi
         unpack "$dir" "$downloads/${package}_${version#*:}.dsc"
         echo "$fetched" >"$dir/.unpacked"
-        return
-    done < <(candidates)
-    die "found no $package source package to build from: looked for" \
-        "${locked_version:+$locked_version, then for }the newest $major.x at $lowest or later" \
-        "in ${search_suites[*]} at $mirror"
+        return 0
+    done
+    return 1
 }
 
 # A tree already unpacked is kept; to update the lock its marker must say what it came from
@@ -378,11 +434,18 @@ update_lock=""
 main()
 {
     local wanted=() entry name
+    # shellcheck source=scripts/usage.sh
+    source "$root/scripts/usage.sh"
+    usage_help "$@"
     if [ "${1:-}" = "--update-lock" ]; then
         update_lock=yes
         shift
     fi
     wanted=("$@")
+    for name in "${wanted[@]}"; do
+        for entry in "${KNOWN[@]}" ""; do [ "${entry%% *}" != "$name" ] || break; done
+        [ -n "$entry" ] || usage_error "unknown source '$name' (known: glfw, raylib, giflib)"
+    done
     [ ${#wanted[@]} -gt 0 ] || for entry in "${KNOWN[@]}"; do wanted+=("${entry%% *}"); done
     check_lock_syntax
     # The test command builds Windows and the browser side by side, and both fetch: one fetch at

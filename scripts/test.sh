@@ -14,12 +14,34 @@
 #   bash scripts/test.sh --quick [CTEST ARGS...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_help "$@"
+# The rest goes to ctest: each option must be one of its own, so that a mistyped one stops here.
+ctest_options=" $(ctest --help | sed 's/  = .*//' | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' | tr -d ' ,' | tr '\n' ' ') "
+for arg in "${@#--quick}"; do
+    [[ $arg == -* ]] || continue
+    [[ $ctest_options == *" ${arg%%=*} "* || $ctest_options == *" ${arg:0:2} "* ]] ||
+        usage_error "unknown option '$arg', neither the test command's (--quick) nor ctest's"
+done
 parts=" ${ZEPHLIT_TEST_PARTS:-sanitized regular windows web release} "
 if [ "${1:-}" = --quick ]; then
     parts=" quick "
     shift
 fi
 wants() { [[ "$parts" == *" $1 "* ]]; }
+
+# What this machine cannot run (scripts/machine.sh), said before anything starts and counted in
+# the last line: a part it cannot run at all is left out whole.
+left_out=()
+while IFS=$'\t' read -r what why; do
+    case $what in
+        release | arm64* | second*) wants release || continue ;;
+        Wayland*) wants regular || wants sanitized || continue ;;
+    esac
+    echo "test: left out here: $what ($why)"
+    left_out+=("$what ($why)")
+    [ "$what" != release ] || parts=${parts/ release / }
+done < <(bash "$root/scripts/machine.sh")
 
 bash "$root/scripts/setup.sh" --tests
 bash "$root/scripts/build.sh"
@@ -143,5 +165,6 @@ for build in build-sanitize build; do
     grep -h '^soak:\|^resident memory' "$log" | sed "s/^/$build: /" || true
 done
 [ ${#failed_parts[@]} -eq 0 ] || echo "failed parts: ${failed_parts[*]}"
-echo "test parts: $passed passed, $failed failed"
+left_out_line=$(IFS=,; echo "${left_out[*]}" | sed 's/,/, /g')
+echo "test parts: $passed passed, $failed failed${left_out_line:+; left out here: $left_out_line}"
 [ "$failed" -eq 0 ]

@@ -18,11 +18,8 @@ build="$root/build-web"
 say() { printf 'web: %s\n' "$*"; }
 die() { printf 'web: error: %s\n' "$*" >&2; exit 1; }
 
-usage()
-{
-    echo "usage: bash scripts/web.sh [--build-only] [--bench] [PORT]" >&2
-    exit 2
-}
+source "$root/scripts/usage.sh"
+usage_help "$@"
 
 build_only=""
 bench_option=()
@@ -31,10 +28,9 @@ for arg in "$@"; do
     case "$arg" in
     --build-only) build_only=yes ;;
     --bench) bench_option=(-DZEPHLIT_WEB_BENCH=ON) ;;
-    -h | --help) usage ;;
     *)
         [[ "$arg" =~ ^[0-9]+$ ]] && [ "$arg" -ge 1 ] && [ "$arg" -le 65535 ] ||
-            die "not a port number: '$arg' (usage: bash scripts/web.sh [--build-only] [--bench] [PORT])"
+            usage_error "not an option or a port number: '$arg' (usage: bash scripts/web.sh [--build-only] [--bench] [PORT])"
         port=$arg
         ;;
     esac

@@ -4,9 +4,12 @@
 #                                       how to start it and COPYRIGHT.txt
 # The MinGW-w64 toolchain comes from apt; GLFW 3.4, raylib 6.0 and giflib are built static from
 # the same Debian sources as the Linux build into .deps/prefix-windows, which later runs reuse.
+#   bash scripts/windows.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/usage.sh"
+usage_none "$@"
 deps="$root/.deps"
 prefix="$deps/prefix-windows"
 build="$root/build-windows"

@@ -373,6 +373,19 @@ const HeldCase heldCases[] = {
         { StickAt(0.6f), 0 },
         { StickAt(0.2f), 0 },
         { StickAt(0.6f), 1 } } },
+    // The same upwards: from no button up outlines the last one, then steps towards the first.
+    { "DpadUpHeldStepsOnce", ABS_HAT0Y, { { -1, 2 }, { -1, 2 }, { 0, 2 }, { -1, 1 }, { -1, 1 } } },
+    { "StickUpHeldStepsOnce",
+      ABS_Y,
+      { { -pushed, 2 }, { -pushed, 2 }, { 0, 2 }, { -pushed, 1 }, { -pushed, 1 } } },
+    { "StickUpBetweenItsThresholdsKeepsWhatItHeld",
+      ABS_Y,
+      { { StickAt(-0.4f), noButton },
+        { StickAt(-0.6f), 2 },
+        { StickAt(-0.4f), 2 },
+        { StickAt(-0.6f), 2 },
+        { StickAt(-0.2f), 2 },
+        { StickAt(-0.6f), 1 } } },
 };
 } // namespace
 

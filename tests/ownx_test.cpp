@@ -15,6 +15,7 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -61,6 +62,27 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
     }
     return children;
 }
+
+// The descriptors of `pid` that are the pipe `fd` is an end of.
+int HeldEndsOf(pid_t pid, int fd)
+{
+    struct stat pipeStat = {};
+    if (fstat(fd, &pipeStat) != 0) return -1;
+    const std::string pipe = "pipe:[" + std::to_string(pipeStat.st_ino) + "]";
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    int held = 0;
+    if (DIR *fds = opendir(folder.c_str()))
+    {
+        while (dirent *entry = readdir(fds))
+        {
+            char target[256];
+            ssize_t length = readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string(target, length) == pipe) held++;
+        }
+        closedir(fds);
+    }
+    return held;
+}
 } // namespace
 
 TEST(OwnXServer, EndsWithItsTestKilledBySignalAndHoldsNoneOfItsOutput)
@@ -88,6 +110,8 @@ TEST(OwnXServer, EndsWithItsTestKilledBySignalAndHoldsNoneOfItsOutput)
     std::vector<pid_t> helpers = ChildrenOf(test);
     ASSERT_EQ(helpers.size(), 1u) << "the test's one helper, its X server";
     pid_t server = helpers[0];
+    // Whatever ends the server, it never writes into the test's output: it holds none of it.
+    EXPECT_EQ(HeldEndsOf(server, output[0]), 0) << "the X server holds the test's output";
 
     kill(test, SIGHUP);
     int status = 0;

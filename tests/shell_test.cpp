@@ -84,7 +84,8 @@ TEST(Shell, MinimisedWindowKeepsProducingFrames)
 TEST(Shell, WithoutADisplayTheGameEndsWithStatus1AfterAFatalLine)
 {
     // Quoted for the shell popen runs: the clone's path may have spaces.
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" ZEPHLIT_EXECUTABLE "' 2>&1";
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR '" ZEPHLIT_EXECUTABLE "' 2>&1";
     FILE *out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text, lastLine, line;
@@ -104,6 +105,13 @@ TEST(Shell, WithoutADisplayTheGameEndsWithStatus1AfterAFatalLine)
     EXPECT_EQ(WEXITSTATUS(status), 1) << text;
     EXPECT_EQ(lastLine, "FATAL: Failed to initialize Graphic Device\n") << text;
     EXPECT_NE(text.find("WARNING: GLFW: Failed to initialize GLFW"), std::string::npos) << text;
+    // The game's own line first, saying what is missing, and nothing from libwayland.
+    EXPECT_NE(
+        text.find("ERROR: DISPLAY: No desktop session (neither WAYLAND_DISPLAY nor DISPLAY is set): the game "
+                  "needs a Wayland or X11 desktop to open its window\n"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("XDG_RUNTIME_DIR"), std::string::npos) << text;
 }
 
 TEST(Shell, LosingTheDisplayEndsTheGamePromptly)

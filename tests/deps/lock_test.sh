@@ -2,8 +2,9 @@
 # Runs the functions of scripts/sources.sh against a small archive made here: tiny source
 # packages built with dpkg-source and a Sources index per suite in a temporary folder, which
 # apt reads as a trusted file: source. Real apt-get and dpkg-source, no network. Covers the
-# locked version present, a locked version gone (the newest of its series takes its place, the
-# lock stays, --update-lock records it), no suitable version, and files that differ from the lock.
+# locked version present (only the lock's suites read), a locked version gone (the newest of its
+# series takes its place, the lock stays, --update-lock records it), a fallback suite that cannot
+# be read, no suitable version, and files that differ from the lock.
 #
 #   lock_test.sh
 set -uo pipefail
@@ -84,8 +85,11 @@ pool_lines()
     done
 }
 
-# Runs scripts/sources.sh with ARGS in DEPS against LOCK, reading only the local archive.
+# Runs scripts/sources.sh with ARGS in DEPS against LOCK, reading only the local archive (where
+# the suite `unreadable` names has no index at all, as an expired or missing one reads).
 # Prints its output; fails as it fails.
+unreadable=""
+
 run_sources()
 {
     local deps_dir=$1 lock_file=$2
@@ -96,13 +100,21 @@ run_sources()
         deps=$deps_dir
         lock=$lock_file
         read_machine_mirror() { mirror=file:$archive; }
-        source_line() { echo "deb-src [trusted=yes] file:$archive $1 main"; }
+        source_line()
+        {
+            if [ "$1" = "$unreadable" ]; then
+                echo "deb-src [trusted=yes] file:$archive/gone $1 main"
+            else
+                echo "deb-src [trusted=yes] file:$archive $1 main"
+            fi
+        }
         main "$@"
     ) 2>&1
 }
 
 tree_version() { cat "$1/src/$2/VERSION" 2>/dev/null; }
 fallback_line() { grep 'is no longer in the archive' <<<"$1"; }
+reading_lines() { grep 'reading source indexes' <<<"$1" | sed "s|from file:$archive.*||"; }
 
 # --- the locked versions are there -----------------------------------------------------------
 case_dir=$work/present
@@ -116,6 +128,8 @@ cp "$case_dir/deps.lock" "$case_dir/deps.lock.before"
 out=$(run_sources "$case_dir/deps" "$case_dir/deps.lock" glfw raylib giflib)
 expect "$?" 0 "locked versions: sources.sh succeeds"
 expect "$(fallback_line "$out")" "" "locked versions: no replacement is announced"
+expect "$(reading_lines "$out")" "sources: reading source indexes for trixie sid bookworm " \
+    "locked versions: only the lock's suites' indexes are read"
 expect "$(tree_version "$case_dir/deps" glfw)" "glfw3 3.4-3" "locked versions: glfw tree is glfw3 3.4-3"
 expect "$(tree_version "$case_dir/deps" raylib)" "raylib 6.0+ds-2" "locked versions: raylib tree is 6.0+ds-2, not 7.0-1"
 expect "$(tree_version "$case_dir/deps" giflib)" "giflib 5.2.1-2" "locked versions: giflib tree is 5.2.1-2 from bookworm"
@@ -159,6 +173,29 @@ EOF
     out=$(run_sources "$case_dir/deps-again" "$case_dir/deps.lock" "$name")
     expect "$?/$(fallback_line "$out")" "0/" "$label: the updated lock is used as it is"
 done
+
+# --- a fallback suite that cannot be read -----------------------------------------------------
+# Nothing reads it while the locked versions are found; once one is gone, it is passed over with
+# a line and the others are read. A suite the lock names that cannot be read stops the run.
+case_dir=$work/unreadable-unused
+mkdir -p "$case_dir"
+pool_lines glfw trixie glfw3 3.4-3 >"$case_dir/deps.lock"
+out=$(unreadable=forky run_sources "$case_dir/deps" "$case_dir/deps.lock" glfw)
+expect "$?/$(grep -c 'forky' <<<"$out")" "0/0" "unreadable forky, locked glfw there: succeeds, forky never read"
+case_dir=$work/unreadable-needed
+mkdir -p "$case_dir"
+echo "glfw glfw3 bookworm 3.4-1 $(printf '%064d' 1) glfw3_3.4-1.dsc" >"$case_dir/deps.lock"
+out=$(unreadable=trixie-backports run_sources "$case_dir/deps" "$case_dir/deps.lock" glfw)
+expect "$?" 0 "unreadable trixie-backports, locked glfw gone: sources.sh succeeds"
+expect_in "$out" "sources: skipping trixie-backports: its signed source index cannot be read" \
+    "unreadable trixie-backports, locked glfw gone: a line says it is skipped"
+expect "$(tree_version "$case_dir/deps" glfw)" "glfw3 3.4-3" "unreadable trixie-backports, locked glfw gone: tree is 3.4-3 from trixie"
+case_dir=$work/unreadable-locked
+mkdir -p "$case_dir"
+pool_lines glfw trixie glfw3 3.4-3 >"$case_dir/deps.lock"
+out=$(unreadable=trixie run_sources "$case_dir/deps" "$case_dir/deps.lock" glfw)
+expect "$?" 1 "the lock's own suite unreadable: sources.sh stops"
+expect_in "$out" "sources: error: cannot read the signed source indexes of trixie" "the lock's own suite unreadable: the stop names it"
 
 # --- nothing suitable ------------------------------------------------------------------------
 # name | what the lock names (suite version, or none) | what the stop must name

@@ -8,15 +8,17 @@
 #   START_SECONDS        how long a start may take until the first window (default 10)
 #   EXIT_SECONDS         how long the game may take to end after its last input (default 10)
 #   HOLD                 how long each key and button is held, in seconds (default 0.06)
-#   SPLASH_MAX           the longest the two-second splash may be seen to last (default 2.6)
 #   SETTLE_SECONDS       how long a check waits for what an input brings about (default 20)
+#   FRAME_SECONDS        how long a check waits for frames the game presents (default 120)
 # and may set `only` with only_parse (tests/only.sh) for a runner's --only.
 
 START_SECONDS=${START_SECONDS:-10}
 EXIT_SECONDS=${EXIT_SECONDS:-10}
 HOLD=${HOLD:-0.06}
-SPLASH_MAX=${SPLASH_MAX:-2.6}
 SETTLE_SECONDS=${SETTLE_SECONDS:-20}
+# A generous limit for what only a hung game would miss: a busy machine, or an emulated game,
+# draws its frames slowly, and each wait ends as soon as its frames are there.
+FRAME_SECONDS=${FRAME_SECONDS:-120}
 failures=0
 passes=0
 game_pid=
@@ -110,7 +112,14 @@ settled()
     echo "$out"
 }
 
+# Whether a player (nobody) can reach PATH: a clone in a folder no other user can read (a root's
+# home, mode 700) holds what the player's checks start, which is then copied where they can.
+player_reaches() { setpriv --reuid=nobody --regid=nogroup --clear-groups test -r "$1" -a -x "$1" 2>/dev/null; }
+
 still_running() { kill -0 "$game_pid" 2>/dev/null && echo running || echo ended; }
+# What an input does not change is looked at once the game has presented a few frames since,
+# and so polled the input, however slowly a busy machine draws them.
+after_frames() { "$xwin" after "$window" "${1:-10}" "$FRAME_SECONDS" || echo "the window presented no frames" >&2; }
 
 # Each press is held across several frames, as a player's usually is; walk_quick_presses sends them back to back.
 press_key() { xdotool keydown "$1"; sleep "$HOLD"; xdotool keyup "$1"; }
@@ -151,12 +160,26 @@ check_menu_frame()
 }
 
 # --- Splash --------------------------------------------------------------------------------
+# The splash is 120 frames: judged by the frames the window presented, which the X server counts
+# from the window's making on, not by the wall time they took, which a busy machine stretches.
+# The window is drawn once or twice before the splash's first frame (raylib clears it as it
+# opens it; wine paints it as it maps it): 120 to 122 frames while it holds the splash's title.
+SPLASH_FRAMES="120 121 122"
+# Never faster than 60 a second, with room for the X server taking the first frame late.
+SPLASH_FASTEST=66
 walk_splash()
 {
+    local counted=$work/splash-frames counter
+    rm -f "$counted"
+    "$xwin" frames "Zephlit Logo Screen" "$((START_SECONDS + FRAME_SECONDS))" >"$counted" &
+    counter=$!
+    until grep -q watching "$counted" 2>/dev/null; do
+        kill -0 "$counter" 2>/dev/null || { fail "the splash's frames cannot be counted"; break; }
+        sleep 0.02
+    done
     start_game
-    window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { fail "no splash window"; exit 1; }
-    local splash_start width height
-    splash_start=$(date +%s.%N)
+    window=$(wait_title "Zephlit Logo Screen" "$START_SECONDS") || { kill "$counter"; fail "no splash window"; exit 1; }
+    local width height
     focus_game
     # The window is mapped before its first frame is drawn.
     check "splash background is DARKBLUE" "0 82 172" "$(settled "0 82 172" pixel 10 10)"
@@ -169,13 +192,15 @@ walk_splash()
     press_key Escape
     "$xwin" close "$window"
 
-    window=$(wait_title "Zephlit Main Menu") || { fail "no menu after the splash"; exit 1; }
-    local splash_seconds
-    splash_seconds=$(awk -v a="$splash_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
-    if awk -v s="$splash_seconds" -v max="$SPLASH_MAX" 'BEGIN { exit !(s > 1.7 && s < max) }'; then
-        pass "splash lasts about two seconds ($splash_seconds s)"
+    window=$(wait_title "Zephlit Main Menu" "$FRAME_SECONDS") || { fail "no menu after the splash"; exit 1; }
+    local frames seconds
+    wait "$counter"
+    read -r frames seconds < <(tail -n1 "$counted")
+    if [[ " $SPLASH_FRAMES " == *" $frames "* ]] &&
+        awk -v f="$frames" -v s="$seconds" -v most="$SPLASH_FASTEST" 'BEGIN { exit !(s > 0 && (f - 1) / s <= most) }'; then
+        pass "splash shows for its 120 frames, at no more than 60 a second ($frames frames in $seconds s)"
     else
-        fail "splash lasted $splash_seconds s"
+        fail "splash: $frames frames in $seconds s, not 120 at no more than 60 a second"
     fi
 }
 
@@ -193,7 +218,7 @@ walk_menu()
     click_at 300 300
     press_key Escape
     "$xwin" close "$window"
-    sleep 0.3
+    after_frames
     check "press over no button, ESC and the close button leave the menu" "Zephlit Main Menu running" \
         "$("$xwin" title "$window") $(still_running)"
 }
@@ -237,13 +262,12 @@ walk_play()
     check "bird falls to the bottom edge and rests there" "860" "$(settled 860 bird_top)"
     shot play.png
     press_key Up
-    sleep 0.35
     local top
-    top=$(bird_top)
+    top=$(lifted_top)
     if [ -n "$top" ] && [ "$top" -lt 860 ] && [ "$top" -ge 760 ]; then pass "Up lifts the bird (top at $top)"; else fail "Up: bird top $top"; fi
     press_key F9
     "$xwin" close "$window"
-    sleep 0.2
+    after_frames
     check "F9 and the close button do not end the play scene" "running" "$(still_running)"
 
     sleep 0.5
@@ -253,12 +277,12 @@ walk_play()
     check "pause lines are MAGENTA at x 440" "440" "$(box 255 0 255 420 390 779 509 | cut -d' ' -f1)"
     local frozen
     frozen=$(bird_top)
-    sleep 0.3
+    after_frames 20
     check "the bird is frozen while paused" "$frozen" "$(bird_top)"
     shot pause.png
     press_key F9
     "$xwin" close "$window"
-    sleep 0.2
+    after_frames
     check "F9 and the close button do not end the pause screen" "running" "$(still_running)"
     press_key Up
     sleep 0.15
@@ -402,7 +426,7 @@ walk_gamepad()
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "gamepad: no menu"; return; }
     # The real pointer away from the buttons: the pad steps on from the button under it.
     point_at 300 300
-    sleep 0.5
+    after_frames
     press_down
     check "gamepad: d-pad down outlines Game Start" "yes" "$(settled yes outline_at 602 270)"
     press_button $BTN_A
@@ -450,7 +474,7 @@ walk_hidpi()
     window=$(wait_title "Zephlit Main Menu" "$((START_SECONDS + 5))") || { fail "hidpi: no menu"; return; }
     focus_game
     point_at 100 100
-    sleep 0.3
+    after_frames
     read -r menu_x menu_y width height < <("$xwin" geometry "$window")
     menu_place="$menu_x $menu_y"
     check "hidpi: the menu window is 1600x900" "1600 900" "$width $height"
@@ -481,10 +505,10 @@ walk_hidpi()
     # by 500-581. Its outline shows in a band along its edges: window pixel (1204, 504) is game
     # pixel (602, 252).
     point_at 1562 581
-    sleep 0.1
+    after_frames
     check "hidpi: the pointer one game pixel right of Game Start shows no outline" "no (0 117 44)" "$(outline_at 1204 504)"
     click_at 1562 581
-    sleep 0.3
+    after_frames
     check "hidpi: a click there does nothing" "Zephlit Main Menu" "$("$xwin" title "$window")"
     point_at 1561 581
     check "hidpi: on its bottom-right edge pixel the outline shows" "yes" "$(settled yes outline_at 1204 504)"
@@ -718,4 +742,15 @@ walk_keyboard()
     press_key Escape
     wait_exit "$EXIT_SECONDS"
     check "keyboard: ESC on the pause screen ends the game with status 0" "0" "$status"
+}
+
+# The bird's top once it has left the floor, waited for up to SETTLE_SECONDS; empty if it did not.
+lifted_top()
+{
+    local top deadline=$((SECONDS + SETTLE_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        top=$(bird_top)
+        [ -n "$top" ] && [ "$top" -lt 860 ] && { echo "$top"; return; }
+        sleep 0.02
+    done
 }

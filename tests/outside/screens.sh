@@ -102,7 +102,7 @@ laptop()
     check_inside_work_area "laptop: the menu window"
     focus_game
     click_at 781 290
-    sleep 0.3
+    after_frames
     check "laptop: a click one pixel right of Game Start's edge does nothing" "Zephlit Main Menu" "$("$xwin" title "$window")"
     click_at 780 290
     check "laptop: a click on Game Start's bottom-right edge pixel starts the game" "Zephlit" \

@@ -52,13 +52,21 @@ walk_keyboard
 readonly_folder=$work/read-only home=$work/home
 chmod 755 "$work"
 mkdir -p "$readonly_folder" "$home"
-ln -s "$assets" "$readonly_folder/Assets"
+player_game=$game
+if player_reaches "$game" && player_reaches "$assets"; then
+    ln -s "$assets" "$readonly_folder/Assets"
+else
+    mkdir -p "$work/for-the-player"
+    cp "$game" "$work/for-the-player/"
+    player_game=$work/for-the-player/${game##*/}
+    cp -r "$assets" "$readonly_folder/Assets"
+fi
 chmod 555 "$readonly_folder"
 chown nobody "$home"
 start_game_as_player()
 {
     (cd "$readonly_folder" && exec env HOME="$home" XDG_CONFIG_HOME= \
-        setpriv --reuid=nobody --regid=nogroup --clear-groups "$game") >"$work/log" 2>&1 &
+        setpriv --reuid=nobody --regid=nogroup --clear-groups "$player_game") >"$work/log" 2>&1 &
     game_pid=$!
 }
 start_game_as_player

@@ -1,6 +1,10 @@
 // xwin: looks at the game's window from outside, through the X server only.
 //
 //   xwin find TITLE [SECONDS]   waits for a top-level window titled TITLE; prints its id
+//   xwin frames TITLE [SECONDS] prints "watching", then, once a window titled TITLE has given
+//                               up that title, "FRAMES SECONDS": the frames it presented meanwhile
+//                               and the time from the first to the last (frames.cpp)
+//   xwin after ID FRAMES [SECONDS]  returns once the window has presented FRAMES more frames
 //   xwin title ID               prints the window's title
 //   xwin geometry ID            prints "X Y WIDTH HEIGHT" of its drawable area on the screen
 //   xwin pixel ID X Y           prints "R G B" of one pixel of the window
@@ -31,6 +35,8 @@
 // Writes the PNG through raylib, which the project links anyway; declared here because raylib.h
 // and Xlib.h cannot share a translation unit.
 bool WritePng(const char *path, const unsigned char *rgba, int width, int height);
+int CountFrames(Display *display, const std::string &title, double seconds);
+int AwaitFrames(Display *display, Window window, long frames, double seconds);
 
 namespace
 {
@@ -38,10 +44,9 @@ Display *display = nullptr;
 
 int Usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: xwin find TITLE [SECONDS] | title ID | geometry ID | pixel ID X Y | box ID R G B [L T R B] | "
-        "shot ID FILE | close ID | panel HEIGHT\n");
+    std::fprintf(stderr, "usage: xwin find TITLE [SECONDS] | frames TITLE [SECONDS] | after ID FRAMES "
+                         "[SECONDS] | title ID | geometry ID | pixel ID X Y | box ID R G B [L T R B] | "
+                         "shot ID FILE | close ID | panel HEIGHT\n");
     return 2;
 }
 
@@ -154,6 +159,7 @@ int main(int argc, char **argv)
     XSetErrorHandler(IgnoreError);
     std::string command = argv[1];
     if (command == "panel") return Panel(std::atoi(argv[2]));
+    if (command == "frames") return CountFrames(display, argv[2], argc > 3 ? std::atof(argv[3]) : 10.0);
     if (command == "find")
     {
         double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
@@ -174,6 +180,12 @@ int main(int argc, char **argv)
     Window w = std::strtoul(argv[2], nullptr, 0);
     XWindowAttributes a;
     if (!Attributes(w, &a)) return 1;
+    if (command == "after" && argc >= 4)
+    {
+        int status = AwaitFrames(display, w, std::atol(argv[3]), argc > 4 ? std::atof(argv[4]) : 10.0);
+        XCloseDisplay(display);
+        return status;
+    }
     if (command == "title")
     {
         std::printf("%s\n", TitleOf(w).c_str());

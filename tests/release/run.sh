@@ -46,8 +46,13 @@ die() { printf 'release: error: %s\n' "$*" >&2; exit 1; }
 
 # shellcheck source=../outside/scenes.sh
 source "$root/tests/outside/scenes.sh"
+# shellcheck source=../../scripts/usage.sh
+source "$root/scripts/usage.sh"
+usage_help "$@"
+# shellcheck source=../../scripts/machine.sh
+source "$root/scripts/machine.sh"
 only_parse "$@"
-[ ${#only_rest[@]} -eq 0 ] || die "unknown argument '${only_rest[0]}' (usage: bash tests/release/run.sh [--only PATTERN])"
+[ ${#only_rest[@]} -eq 0 ] || usage_error "unknown argument '${only_rest[0]}' (usage: bash tests/release/run.sh [--only PATTERN])"
 # A game in a root starts slower: its loader and Mesa are read afresh from a cold copy.
 START_SECONDS=20
 
@@ -56,6 +61,8 @@ mounted=
 trap '[ -n "$mounted" ] && fusermount -u "$mounted"; end_walkthrough' EXIT
 
 [ -x "$xwin" ] || die "no $xwin: run bash scripts/setup.sh --tests && bash scripts/build.sh first"
+# The release is built and played in Debian roots, each in a mount namespace of its own.
+if why=$(no_mount_namespace) && [ -n "$why" ]; then die "cannot run here: $why (scripts/roots.sh run)"; fi
 bash "$root/scripts/install-packages.sh" release "${TEST_PACKAGES[@]}" || exit 1
 version=$(sed -n 's/^project(zephlit VERSION \([0-9][0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 deb=zephlit_${version}_amd64.deb
@@ -141,6 +148,17 @@ check "arm64: the package's version and architecture" "$version arm64" \
     "$(dpkg-deb -f "$dist/$deb_arm64" Version Architecture | sed 's/^[^:]*: //' | listing)"
 check "arm64: the tarball's game is the package's" "$(sha256sum <"$unpacked/arm64/deb/usr/games/zephlit")" \
     "$(sha256sum <"$unpacked/arm64/Zephlit/bin/zephlit")"
+# Each tarball's text names the machine it is for, and nothing of its template is left unfilled.
+# tag | folder unpacked | its first line
+TARBALL_TEXTS=(
+    "|$unpacked/Zephlit|Zephlit $version for Linux (64-bit x86)"
+    "arm64: |$unpacked/arm64/Zephlit|Zephlit $version for Linux (64-bit ARM)"
+)
+for row in "${TARBALL_TEXTS[@]}"; do
+    IFS='|' read -r tag folder first <<<"$row"
+    check "${tag}the tarball's README.txt says what it is for: $first" "$first, no @ left" \
+        "$(head -n1 "$folder/README.txt"), $(grep -q '@[A-Z]*@' "$folder/README.txt" && echo "@ left" || echo "no @ left")"
+done
 
 # --- The licences in each download ---------------------------------------------------------
 # Each download's licence file names every library its program links in, as its link lines show
@@ -276,10 +294,6 @@ install_in_root()
 }
 # The .deb for a root: bullseye-arm64 takes the arm64 one.
 package_for() { case $1 in *-arm64) echo "$deb_arm64" ;; *) echo "$deb" ;; esac; }
-# Under emulation the game draws fewer frames a second and its splash, counted in frames, lasts
-# longer than two seconds.
-EMULATED_SPLASH_MAX=6
-native_splash_max=$SPLASH_MAX
 
 # The game in ROOT, from FOLDER, as PROGRAM: the scenes' start_game.
 in_root_game=()
@@ -319,8 +333,6 @@ brings_libdecor()
 play_installed()
 {
     installed || return
-    SPLASH_MAX=$native_splash_max
-    [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     scratch=$work/root-$suite
     entry=$scratch/usr/share/applications/zephlit.desktop
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
@@ -442,11 +454,8 @@ for suite in "${SUITES[@]}"; do
 done
 for row in "${TARBALLS[@]}"; do
     tarball_row "$row"
-    SPLASH_MAX=$native_splash_max
-    [[ $suite == *-arm64 ]] && SPLASH_MAX=$EMULATED_SPLASH_MAX
     only_group play_tarball
 done
-SPLASH_MAX=$native_splash_max
 
 # --- The arm64 game's walk-throughs under qemu ---------------------------------------------
 # The outside walk-throughs of a whole round, of the signals and of the pad against the arm64
@@ -466,6 +475,16 @@ emulated_ready()
             arm64_root=$roots/libs-bullseye-arm64
             emulated=$work/arm64-game
             mkdir -p "$emulated"
+            # A player starts the game too: from a clone no other user can read, qemu's libraries
+            # are linked (or copied) where they can.
+            if ! player_reaches "$arm64_root/lib"; then
+                # Linked where the clone's file system is this folder's, else copied (a link
+                # across mounts fails, leaving a part of the tree behind it).
+                cp -al "$arm64_root" "$work/arm64-libs" 2>/dev/null ||
+                    { rm -rf "$work/arm64-libs" && cp -a "$arm64_root" "$work/arm64-libs"; }
+                arm64_root=$work/arm64-libs
+                say "arm64: a player cannot read $roots; qemu's libraries linked or copied into $arm64_root"
+            fi
             tar -xzf "$dist/$tarball_arm64" -C "$emulated"
             build_root=$roots/build-bullseye-arm64
             mkdir -p "$build_root/build/pads"
@@ -497,7 +516,7 @@ emulated_walk()
     [ -z "$gl" ] || on=" on OpenGL $gl"
     started=$(date +%s)
     env ${gl:+MESA_GL_VERSION_OVERRIDE=$gl MESA_GLSL_VERSION_OVERRIDE=$glsl} \
-        XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so SPLASH_MAX=$EMULATED_SPLASH_MAX \
+        XWIN=$xwin ZEPHLIT=$emulated/zephlit PADS=$emulated/libzephlit_evdev_pads.so \
         START_SECONDS=$START_SECONDS bash "$root/tests/outside/$walk.sh" "$shots/arm64" >"$log" 2>&1
     walk_status=$?
     took=$(($(date +%s) - started))
@@ -524,6 +543,10 @@ only_group emulated_walk 2.1 120
 # ASCII, as "My Games" and many home folders have.
 second_build()
 {
+    if why=$(no_fuse) && [ -n "$why" ]; then
+        say "left out here: a second build elsewhere ($why: disorderfs cannot show it in another order)"
+        return
+    fi
     clone=$work/elsewhere/clone
     second="$work/second cöpy/zephlit"
     git clone -q "$root" "$clone" && git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"

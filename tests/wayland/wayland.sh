@@ -26,6 +26,9 @@ wlinput=${WLINPUT:-$root/build/tests/wayland/wlinput}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
 game=${ZEPHLIT:-$root/build/zephlit}
 PADS=${PADS:-$root/build/tests/pads/libzephlit_evdev_pads.so}
+# EGL keeps the window's buffers in /dev/shm: where it cannot be written (a container's own /dev),
+# the walk-through cannot run and says so (77: CTest's skip).
+if shm=$(mktemp -p /dev/shm 2>/dev/null); then rm -f "$shm"; else echo "left out here: no writable /dev/shm"; exit 77; fi
 mkdir -p "$shots"
 work=$(mktemp -d)
 # sway runs as nobody and reads its configuration from here.

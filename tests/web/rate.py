@@ -18,6 +18,14 @@ ON_TIME_S = 0.1
 # At 30 animation frames a second the game runs two frames a turn: fewer than this many a turn is
 # one (animation frames jitter).
 TWO_A_TURN = 1.8
+# An animation frame later than this many game frames starts the game's schedule afresh rather
+# than catching up: only a gap that long, measured between the animation frames themselves,
+# excuses a stretch from being judged for its length.
+CATCH_UP_FRAMES = 4
+# At the display's own 60 Hz the game shows in nearly every animation frame the browser gives (a
+# busy machine may give fewer, and the game then runs two frames in some): the 120-frame splash
+# in at least 110 of 120.
+SHOWN_SHARE_AT_60 = 110 / 120
 
 # Every other animation frame of the browser's: callbacks asked for in between wait for the next
 # one let through. The game's frames are timed here as each is presented, with the two pixels of
@@ -54,17 +62,24 @@ FAST = """(() => {
 """
 STAND_INS = {60: "", 30: THIN, 144: FAST}
 
-TIMES = """window.zephlitRate = { times: [], shown: [], restarts: [], playFrame: null, floorFrame: null, turn: 0 };
+TIMES = """window.zephlitRate = { times: [], shown: [], restarts: [], turnOf: [], turns: 0, lastTurn: null,
+                      ticks: [], playFrame: null, floorFrame: null, turn: 0 };
 (() => {
     // Each frame's time is its animation frame's, as the browser (or the stand-in) gives it to the
     // game: on a busy machine the callbacks run late, but the game keeps to their times.
     const animationFrame = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = callback => animationFrame(now => { zephlitRate.turn = now; callback(now); });
+    // Every animation frame the browser (or the stand-in) gives, whether the game runs in it or not.
+    const tick = now => { zephlitRate.ticks.push(now); animationFrame(tick); };
+    animationFrame(tick);
 })();
 document.addEventListener("%s", event => {
     const rate = window.zephlitRate, canvas = event.target;
     const now = rate.turn || performance.now();
     rate.times[event.detail] = now;
+    // The animation frames the game's frames came in, counted here, not by the game.
+    if (now !== rate.lastTurn) { rate.turns++; rate.lastTurn = now; }
+    rate.turnOf[event.detail] = rate.turns;
     rate.shown[event.detail] = %s || 0;
     rate.restarts[event.detail] = %s || 0;
     if (canvas.width !== 1200 || rate.floorFrame !== null) return;
@@ -103,34 +118,45 @@ JUMP = """document.addEventListener("%s", event => {
 JUMP_PEAK = FLOOR_TOP - 87
 
 
-# The game frames from..to: their wall time, the animation frames they were shown in, the times
-# the game's schedule started afresh meanwhile, and the longest gap between two of them.
+# The game frames from..to: their wall time, the animation frames they were shown in (as the page
+# saw them come), the times the game's schedule started afresh meanwhile, and the longest gap
+# between two of them.
 STRETCH = """((from, to) => {
     const r = zephlitRate, times = r.times.slice(from, to + 1);
-    return [(times[times.length - 1] - times[0]) / 1000, r.shown[to] - r.shown[from],
-            r.restarts[to] - r.restarts[from], Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000];
+    return [(times[times.length - 1] - times[0]) / 1000, r.turnOf[to] - r.turnOf[from],
+            r.restarts[to] - r.restarts[from], Math.max(...times.slice(1).map((t, i) => t - times[i])) / 1000,
+            r.ticks.filter(t => t > times[0] && t <= times[times.length - 1]).length];
 })(%s, %s)"""
 
 
 class Stretch:
     def __init__(self, frames, found):
         self.frames = frames
-        self.wall, self.shown, self.restarts, self.gap = found
+        self.wall, self.shown, self.restarts, self.gap, self.ticks = found
 
-    def judge(self, checks, name, what, two_a_turn):
+    def judge(self, checks, name, what, two_a_turn, shown_share=None):
         """`what` took as long as its game frames take at 60 a second (two of them in each animation
-        frame where `two_a_turn`), unless the browser stalled meanwhile: an animation frame more than
-        four frames late starts the game's schedule afresh (Module.scheduleRestarts), as it should,
-        and the stretch is then not judged for its length."""
+        frame where `two_a_turn`, shown in at least `shown_share` of the animation frames the browser
+        gave meanwhile where given), unless
+        the browser stalled meanwhile: an animation frame more than four frames late starts the
+        game's schedule afresh, as it should, and the stretch is then not judged for its length.
+        A stall is a gap between animation frames that long, as measured here: the game's own
+        count of its restarts is reported, never taken as the excuse."""
         due = self.frames * GAME_FRAME_S
         checks.check("%s: %s takes no less than its %d game frames at 60 a second" % (name, what, self.frames),
                      self.wall >= due - ON_TIME_S, "%.2f s for %.2f s of game frames" % (self.wall, due))
         checks.note("%s: %s %.2f s in %d animation frames for %d game frames (%.2f s), the longest gap %.0f ms" %
                     (name, what, self.wall, self.shown, self.frames, due, self.gap * 1000))
-        if self.restarts:
-            checks.note("%s: the browser stalled (%d times, the longest gap %.0f ms), which starts the game's "
-                        "schedule afresh: %s not judged for its length" % (name, self.restarts, self.gap * 1000, what))
+        if self.gap > CATCH_UP_FRAMES * GAME_FRAME_S:
+            checks.note("%s: the browser stalled (the longest gap %.0f ms; the game started its schedule afresh "
+                        "%d times), which starts the game's schedule afresh: %s not judged for its length" %
+                        (name, self.gap * 1000, self.restarts, what))
             return
+        if shown_share is not None:
+            checks.check("%s: %s shows in at least %d of every %d animation frames the browser gives" %
+                         (name, what, round(shown_share * self.frames), self.frames),
+                         self.shown >= shown_share * self.ticks,
+                         "%d game frames shown in %d of %d animation frames" % (self.frames, self.shown, self.ticks))
         # The stretch's last frame shows no sooner than the animation frame it runs in: one that came
         # late (a busy machine) adds its lateness, up to the longest gap, however well the game keeps up.
         checks.check("%s: %s takes as long as its game frames take at 60 a second, not longer" % (name, what),
@@ -176,9 +202,10 @@ def play_once(page, url, hertz):
 
 
 def check_frame_rates(checks, browser, url):
-    """At 30 and at 144 animation frames a second the game keeps its 60 game frames a second: the
-    splash lasts its 2 seconds, and the fall to the floor as long as its game frames take at 60."""
-    for hertz in (30, 144):
+    """At 30, 60 and 144 animation frames a second the game keeps its 60 game frames a second: the
+    splash lasts its 2 seconds (at 60, in about as many animation frames as game frames), and the
+    fall to the floor as long as its game frames take at 60."""
+    for hertz in (30, 60, 144):
         page = browser.new_page()
         try:
             splash, fall, peak = play_once(page, url, hertz)
@@ -186,7 +213,7 @@ def check_frame_rates(checks, browser, url):
             page.close()
         name = "%d Hz display" % hertz
         if checks.check("%s: the splash ends" % name, splash):
-            splash.judge(checks, name, "the splash", hertz == 30)
+            splash.judge(checks, name, "the splash", hertz == 30, SHOWN_SHARE_AT_60 if hertz == 60 else None)
         if checks.check("%s: the bird falls to the floor" % name, fall):
             fall.judge(checks, name, "the fall from the start of play to the floor", hertz == 30)
             checks.equal("%s: keydown and keyup of Up in one task are one jump: its peak" % name, peak, JUMP_PEAK)

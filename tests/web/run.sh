@@ -22,8 +22,12 @@ root=$(cd "$here/../.." && pwd)
 browsers=(chromium firefox webkit)
 # shellcheck source=../only.sh
 source "$root/tests/only.sh"
+# shellcheck source=../../scripts/usage.sh
+source "$root/scripts/usage.sh"
+usage_help "$@"
 only_parse "$@"
 set -- "${only_rest[@]}"
+[ $# -le 1 ] && [[ ${1:-} != -* ]] || usage_error "unknown argument '$1' (usage: bash tests/web/run.sh [--only PATTERN] [SCREENSHOT_DIR])"
 
 fail()
 {

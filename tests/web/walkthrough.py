@@ -50,6 +50,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # The game is served as scripts/web.sh serves it, compressed as web hosts send it.
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import serve_web  # noqa: E402
+import loading  # noqa: E402
 
 DARKBLUE = [0, 82, 172]
 BLACK = [0, 0, 0]
@@ -249,11 +250,28 @@ def check_hidden_tab(checks, game):
         before = game.page.evaluate(FRAMES_PRESENTED)
         time.sleep(1.0)
         checks.equal("hidden tab: no frames while hidden", game.page.evaluate(FRAMES_PRESENTED), before)
+    game.page.evaluate(RETURN_TURNS)
     game.page.show_again()
     shown = game.page.wait_for("document.visibilityState === 'visible'", timeout=10)
     frames = game.page.evaluate(FRAMES_PRESENTED)
     carried_on = shown and game.page.wait_for("%s > %d" % (FRAMES_PRESENTED, frames + 10), timeout=10)
     checks.check("hidden tab: shown again, the game carries on", carried_on)
+    # Its schedule starts afresh: no hurry through the frames the hidden time would have held.
+    first = game.page.evaluate("zephlitReturn[0] || 0")
+    checks.check("hidden tab: its first animation frame back presents one or two game frames", 1 <= first <= 2,
+                 "%d game frames" % first)
+
+
+# The game frames presented in each of the page's turns (one animation frame's callback) from now
+# on: frames a turn presents all come before its microtasks run.
+RETURN_TURNS = """(() => {
+    const turns = window.zephlitReturn = [];
+    let open = false;
+    document.addEventListener("%s", () => {
+        if (!open) { turns.push(0); open = true; queueMicrotask(() => { open = false; }); }
+        turns[turns.length - 1]++;
+    }, true);
+})()""" % FRAME_PRESENTED
 
 
 def check_score_board_visit(checks, game):
@@ -513,6 +531,10 @@ def check_opened_from_disk(checks, browser, bundle):
                      text[:200])
         checks.check("from disk: no endless \"Loading\u2026\", no canvas", page.evaluate(
             "document.getElementById('canvas').hidden && document.getElementById('help').hidden"))
+        # The page fetches nothing from disk: no error of a fetch refused there, nor any other.
+        if hasattr(page, "console_problems"):
+            problems = page.console_problems()
+            checks.check("from disk: no error or warning in the console", not problems, "; ".join(problems[:3]))
     finally:
         shutil.rmtree(unpacked, ignore_errors=True)
 
@@ -610,6 +632,7 @@ def main():
         checks.check("console: no errors or warnings", not problems,
                      "%d, the first: %s" % (len(problems), "; ".join(problems[:5])))
         check_opened_from_disk(checks, browser, args.bundle)
+        loading.check_other_hosts(checks, browser, os.path.abspath(args.bundle), handler)
     except Exception:
         traceback.print_exc()
         checks.check("walk-through ran to its end", False)

@@ -11,7 +11,12 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../only.sh
 source "$root/tests/only.sh"
+# shellcheck source=../../scripts/usage.sh
+source "$root/scripts/usage.sh"
+usage_help "$@"
 only_parse "$@"
+[ ${#only_rest[@]} -le 1 ] && [[ ${only_rest[0]:-} != -* ]] ||
+    usage_error "unknown argument '${only_rest[0]}' (usage: bash tests/windows/run.sh [--only PATTERN] [SCREENSHOT_DIR])"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 passed=0

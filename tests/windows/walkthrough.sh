@@ -50,8 +50,6 @@ TEST_PACKAGES=(wine wine64 libsdl2-2.0-0 xvfb libgl1-mesa-dri xdotool x11-utils 
 START_SECONDS=30
 EXIT_SECONDS=10
 HOLD=0.08
-# Its frames also come late more often on a busy machine, which stretches the splash's 120 frames.
-SPLASH_MAX=4
 
 die() { printf 'walkthrough: error: %s\n' "$*" >&2; exit 1; }
 
@@ -305,8 +303,9 @@ session_end()
     start_game "$work/session-end"
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
-        sleep 0.2
+        menu_drawn
         press_key ctrl+F12
+        wait_log 'Start animated GIF recording: screenrec000.gif'
         sleep 1.5
         # wine ends the game with SIGKILL once it has answered: bash's notice of the job killed
         # goes with wineboot's output, where it does not read as a failure.
@@ -347,7 +346,7 @@ recording_through_console_event() # WORD FOLDER
     game_pid=$!
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || return 1
     focus_game
-    sleep 0.2
+    menu_drawn
     press_key ctrl+F12
     wait_log 'Start animated GIF recording: screenrec000.gif'
 }
@@ -461,7 +460,7 @@ without_the_picture()
     if window=$(wait_title "Zephlit Main Menu" "$START_SECONDS"); then
         focus_game
         point_at 300 300  # away from the buttons, which the last run left the pointer over
-        sleep 0.3
+        after_frames
         check_menu_frame
         check "no picture is drawn" "0 0 0" "$(pixel 484 130)"
         grep -q 'WARNING: FILEIO: \[Assets/birddrawing.png\] Failed to open file' "$work/log" &&
