@@ -661,7 +661,7 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
     local edge_x edge_y
     edge_x=$(last_pixel_of 780 800 "$left" "$pw") edge_y=$(last_pixel_of 290 450 "$top" "$ph")
     click_at $((edge_x + 1)) "$edge_y"
-    sleep 0.3
+    after_frames
     check "fullscreen $what: a click a pixel right of Game Start's edge does nothing" "Zephlit Main Menu" \
         "$("$xwin" title "$window")"
     click_at "$edge_x" "$edge_y"
