@@ -35,6 +35,7 @@ import embedded
 import fullscreen
 import gamepad
 import hidpi
+import offline
 from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, PAGE
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 from quick import QUICK_KEY, QUICK_CLICK, UP_KEYCODE, ESCAPE_KEYCODE
@@ -582,6 +583,7 @@ def main():
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
+        offline.check_install_and_offline(checks, browser, page, os.path.abspath(args.bundle), handler)
         if is_webkit:
             rate.check_cross_origin_frame(checks, browser, host_url)
             rate.check_frame_rates(checks, browser, url)
