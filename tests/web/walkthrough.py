@@ -32,6 +32,7 @@ from PIL import Image
 import bidi
 import cdp
 import embedded
+import fit
 import fullscreen
 import gamepad
 import hidpi
@@ -551,6 +552,7 @@ def main():
     # The host pages that embed the game, from another origin: a port of their own.
     host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
     embedded.write_host_pages(host_pages, url)
+    fit.write_host_pages(host_pages, url)
     host = serve(host_pages)
     host_url = "http://127.0.0.1:%d/" % host.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
@@ -583,6 +585,7 @@ def main():
                         "document.title === 'Zephlit Main Menu'", timeout=30):
                     fullscreen.check_fullscreen(checks, page)
         embedded.check_embedded(checks, page, host_url)
+        fit.check_fit(checks, browser, page, url, host_url)
         offline.check_install_and_offline(checks, browser, page, os.path.abspath(args.bundle), handler)
         if is_webkit:
             rate.check_cross_origin_frame(checks, browser, host_url)
