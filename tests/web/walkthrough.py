@@ -34,6 +34,7 @@ import cdp
 import embedded
 import fit
 import fullscreen
+import fullscreen_cases
 import gamepad
 import hidpi
 import offline
@@ -553,6 +554,7 @@ def main():
     host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
     embedded.write_host_pages(host_pages, url)
     fit.write_host_pages(host_pages, url)
+    fullscreen_cases.write_host_page(host_pages, url)
     host = serve(host_pages)
     host_url = "http://127.0.0.1:%d/" % host.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
@@ -587,6 +589,7 @@ def main():
         embedded.check_embedded(checks, page, host_url)
         fit.check_fit(checks, browser, page, url, host_url)
         offline.check_install_and_offline(checks, browser, page, os.path.abspath(args.bundle), handler)
+        fullscreen_cases.check_fullscreen_cases(checks, browser, page, url, host_url)
         if is_webkit:
             rate.check_cross_origin_frame(checks, browser, host_url)
             rate.check_frame_rates(checks, browser, url)
