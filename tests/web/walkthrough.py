@@ -37,6 +37,7 @@ import fullscreen
 import fullscreen_cases
 import gamepad
 import hidpi
+import lost_context
 import offline
 from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, PAGE
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
@@ -615,6 +616,7 @@ def main():
         problems = page.console_problems()
         checks.check("console: no errors or warnings", not problems,
                      "%d, the first: %s" % (len(problems), "; ".join(problems[:5])))
+        lost_context.check_lost_context(checks, browser, page, url)
         check_opened_from_disk(checks, browser, args.bundle)
     except Exception:
         traceback.print_exc()
