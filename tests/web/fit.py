@@ -20,6 +20,8 @@ PAGES = [((1920, 1080), 1, False), ((1920, 1080), 1.5, False), ((1920, 1080), 2,
          ((412, 915), 2.625, True), ((915, 412), 2.625, True)]
 # Host frames, in the host page's CSS pixels (at its ratio of 1).
 FRAMES = [(907, 510), (1240, 960)]
+# A frame the host makes smaller, and then as it was.
+SMALLER_FRAME = (600, 400)
 
 SHOWN = """(() => {
     const r = Module.canvas.getBoundingClientRect();
@@ -117,12 +119,17 @@ def check_frame(checks, page, host_url, frame):
     game = embedded.Embedded(page)
     if not checks.check("%s: the menu comes" % name, game.title_becomes("Zephlit Main Menu", timeout=30)):
         return
+    # The host resizes its frame, smaller and back: the game refits each time.
+    for size in (SMALLER_FRAME, frame):
+        page.evaluate("(() => { const f = document.getElementById('game'); f.width = %d; f.height = %d; })()" % size)
+        game.wait_for("document.documentElement.clientWidth === %d" % size[0], timeout=5)
+        # Until the page refits it the browser shows the canvas clamped to the frame, its aspect
+        # lost for a moment: the size the refit gives is waited for.
+        want = expected_size(size, 1, MENU)[0]
+        game.wait_for("Math.abs(Module.canvas.getBoundingClientRect().width - %r) < 0.5 &&"
+                      " Math.abs(Module.canvas.getBoundingClientRect().height - %r) < 0.5" % tuple(want), timeout=5)
+        check_size(checks, "%s resized to %dx%d, menu" % ((name,) + size), game.evaluate(SHOWN), size, 1, MENU)
     check_edges_and_play(checks, game, name, frame, 1)
-    # The host resizes its frame: the game refits.
-    page.evaluate("(() => { const f = document.getElementById('game'); f.width = 1300; f.height = 1000; })()")
-    game.wait_for("document.documentElement.clientWidth === 1300", timeout=5)
-    game.wait_for("Module.canvas.getBoundingClientRect().height !== %r" % game.evaluate(SHOWN)[3], timeout=5)
-    check_size(checks, "%s resized to 1300x1000, play" % name, game.evaluate(SHOWN), (1300, 1000), 1, PLAY)
 
 
 def write_host_pages(directory, game_url):

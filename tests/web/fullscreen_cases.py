@@ -103,6 +103,22 @@ def app_windows(browser, url, tabs):
             if t["type"] == "page" and t["url"].startswith(url) and t["targetId"] not in tabs]
 
 
+def check_refused(checks, page, url):
+    """The browser refuses fullscreen (headless Firefox): a click on the button still gives the
+    keys back to the canvas."""
+    page.navigate(url)
+    if not page.wait_for("document.title === 'Zephlit Main Menu'"):
+        checks.check("fullscreen refused: the menu comes", False)
+        return
+    box = page.evaluate("(() => { const r = %s.getBoundingClientRect();"
+                        " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % BUTTON)
+    page.click(*box)
+    start = page.evaluate(FRAMES_PRESENTED)
+    page.wait_for("%s >= %d" % (FRAMES_PRESENTED, start + 6), timeout=10)
+    checks.check("fullscreen refused by the browser: after a click on the button the canvas has the keys",
+                 not page.evaluate(FULL) and page.evaluate("document.activeElement === Module.canvas"))
+
+
 def check_installed(checks, browser, page, url):
     """Installed, as a player installs it from the page (Chromium's PWA calls), and opened in a
     window of its own (display-mode standalone; Chromium has no fullscreen app window)."""
@@ -146,6 +162,7 @@ def check_fullscreen_cases(checks, browser, page, url, host_url):
 
     if getattr(page, "NO_FULLSCREEN", None):
         checks.note("fullscreen cases that enter fullscreen not checked: %s" % page.NO_FULLSCREEN)
+        check_refused(checks, page, url)
     else:
         check_button_works(checks, page, url, "standard fullscreen calls")
         check_button_works(checks, page, url + "?fullscreen=prefixed", "prefixed fullscreen calls only")

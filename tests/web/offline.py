@@ -13,6 +13,7 @@ import collections
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -130,10 +131,31 @@ def click_game_start(page):
     page.click(left + (x + w / 2) * scale, top + (y + h / 2) * scale)
 
 
-def check_offline_round(checks, page, url, server):
-    """Played from what the worker stored, with the server stopped."""
+def tracked(handler_class):
+    """The server's handler, noting each connection: a stopped server closes those kept open
+    too, or a browser would go on being answered on them."""
+    class Tracked(handler_class):
+        def setup(self):
+            super().setup()
+            with self.lock:
+                self.server.connections = getattr(self.server, "connections", set()) | {self.connection}
+    return Tracked
+
+
+def stop(server):
     server.shutdown()
     server.server_close()
+    for connection in getattr(server, "connections", ()):
+        try:
+            connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        connection.close()
+
+
+def check_offline_round(checks, page, url, server):
+    """Played from what the worker stored, with the server stopped."""
+    stop(server)
     page.evaluate("window.beforeReload = true")
     page.navigate(url)
     splash = page.wait_for("!window.beforeReload && zephlitProbe.has(1) && zephlitProbe.info(1).title", timeout=30)
@@ -150,6 +172,7 @@ def check_offline_round(checks, page, url, server):
 
 def check_install_and_offline(checks, browser, page, bundle, handler_class=serve_web.Handler):
     copy = copy_bundle(bundle)
+    handler_class = tracked(handler_class)
     server = serve_web.serve(copy, handler_class=handler_class)
     port = server.server_address[1]
     url = "http://127.0.0.1:%d/" % port
@@ -193,8 +216,7 @@ def check_install_and_offline(checks, browser, page, bundle, handler_class=serve
                           " Promise.all(names.map(n => caches.delete(n)))).then(() => true)")
         except Exception:
             pass
-        server.shutdown()
-        server.server_close()
+        stop(server)
         shutil.rmtree(copy, ignore_errors=True)
 
 
