@@ -192,7 +192,7 @@ def slow_link_first_frame(url):
         page.send("Page.navigate", {"url": url})
         if not page.wait_for("zephlitBench.times.length > 0", timeout=60):
             raise RuntimeError("%s: no first frame over the slow link" % url)
-        names = {e["requestId"]: e["response"]["url"].rstrip("/").rsplit("/", 1)[-1] or "index.html"
+        names = {e["requestId"]: e["response"]["url"].split("?")[0].split("/")[-1] or "index.html"
                  for e in page.events("Network.responseReceived")}
         sent = {}
         for e in page.events("Network.loadingFinished"):
@@ -235,7 +235,12 @@ class SlowLinkHandler(serve_web.Handler):
 
     def do_GET(self):
         time.sleep(SLOW_LINK["latency"] / 1000.0)
-        super().do_GET()
+        try:
+            super().do_GET()
+        except (BrokenPipeError, ConnectionResetError):
+            # The page left once its first frame came, while its icons and offline copy were
+            # still on their way.
+            pass
 
     def setup(self):
         super().setup()

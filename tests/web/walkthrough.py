@@ -516,6 +516,10 @@ def check_opened_from_disk(checks, browser, bundle):
                      text[:200])
         checks.check("from disk: no endless \"Loading\u2026\", no canvas", page.evaluate(
             "document.getElementById('canvas').hidden && document.getElementById('help').hidden"))
+        if browser.name != "webkit":
+            # No offline worker there, and nothing said about it.
+            problems = page.console_problems()
+            checks.check("from disk: no console errors or warnings", not problems, "; ".join(problems[:5]))
     finally:
         shutil.rmtree(unpacked, ignore_errors=True)
 
