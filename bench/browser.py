@@ -118,6 +118,10 @@ def brotli_size(data):
     return len(subprocess.run(["brotli", "-c", "-q", "11"], input=data, stdout=subprocess.PIPE, check=True).stdout)
 
 
+# The files a page loads before its first frame.
+PAGE_FILES = ("index.html", "index.js", "index.wasm")
+
+
 def loaded_bytes(page, folder):
     """What the page loaded, per file: the bytes transferred (HTTP headers included), the file's
     size, and its gzip and brotli sizes, which a host that compresses would send instead: its
@@ -130,6 +134,10 @@ def loaded_bytes(page, folder):
         if url is None:
             continue
         name = url.split("?")[0].split("/")[-1] or "index.html"
+        # The page's own files, as they came first: what the page fetches after its first frame
+        # (its icons, its manifest, its files again for its offline copy) is not what it loads.
+        if name not in PAGE_FILES or name in files:
+            continue
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         copy = os.path.join(folder, name)
@@ -184,12 +192,14 @@ def slow_link_first_frame(url):
         page.send("Page.navigate", {"url": url})
         if not page.wait_for("zephlitBench.times.length > 0", timeout=60):
             raise RuntimeError("%s: no first frame over the slow link" % url)
-        names = {e["requestId"]: e["response"]["url"].rstrip("/").rsplit("/", 1)[-1] or "index.html"
+        names = {e["requestId"]: e["response"]["url"].split("?")[0].split("/")[-1] or "index.html"
                  for e in page.events("Network.responseReceived")}
         sent = {}
         for e in page.events("Network.loadingFinished"):
             name = names.get(e["requestId"], "other")
-            sent[name] = sent.get(name, 0) + int(e["encodedDataLength"])
+            # The first frame's files, each as it first came (see loaded_bytes).
+            if name in PAGE_FILES and name not in sent:
+                sent[name] = int(e["encodedDataLength"])
         return {"first": page.evaluate("zephlitBench.times[0]"),
                 "bytes": {name: (n, 0, 0, 0) for name, n in sent.items()}}
     finally:
@@ -225,7 +235,12 @@ class SlowLinkHandler(serve_web.Handler):
 
     def do_GET(self):
         time.sleep(SLOW_LINK["latency"] / 1000.0)
-        super().do_GET()
+        try:
+            super().do_GET()
+        except (BrokenPipeError, ConnectionResetError):
+            # The page left once its first frame came, while its icons and offline copy were
+            # still on their way.
+            pass
 
     def setup(self):
         super().setup()
@@ -284,6 +299,9 @@ def webkit_run(browser, url, folder):
     play = webkit_measure(page)[0]
     files = {}
     for name, sent in page.evaluate(LOADED):
+        # The page's own files as they first came (see loaded_bytes).
+        if name not in PAGE_FILES or name in files:
+            continue
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         copy = os.path.join(folder, name)
@@ -299,9 +317,12 @@ def webkit_slow_first_frame(browser, url):
     if not page.wait_for("window.zephlitBench && zephlitBench.times.length > 0", timeout=60):
         raise RuntimeError("WebKit: no first frame over the slow link")
     first = page.evaluate("zephlitBench.times[0]")
-    sent = page.evaluate(LOADED)
+    sent = {}
+    for name, n in page.evaluate(LOADED):
+        if name in PAGE_FILES and name not in sent:
+            sent[name] = n
     page.close()
-    return {"first": first, "bytes": {name: (n, 0, 0, 0) for name, n in sent}}
+    return {"first": first, "bytes": {name: (n, 0, 0, 0) for name, n in sent.items()}}
 
 
 SPEED_S = 5.0

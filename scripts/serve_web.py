@@ -1,6 +1,7 @@
 """Serves the browser build as static web hosts do: brotli-compressed to browsers that accept it,
 gzip-compressed to the others that accept that, the wasm as application/wasm (which streaming
-compilation requires), nothing cached, over HTTP/1.1 connections kept open for the next file.
+compilation requires), nothing cached without asking (each answer has an ETag, and a browser's
+request for a file it holds gets "304 Not Modified" when the file is the same), over HTTP/1.1 connections kept open for the next file.
 
     /usr/bin/python3 scripts/serve_web.py DIRECTORY PORT      (on 127.0.0.1 only)
 
@@ -12,6 +13,7 @@ benchmark, which serve on a port the system picks (`serve(directory)`)."""
 import argparse
 import functools
 import gzip
+import hashlib
 import http.server
 import os
 import subprocess
@@ -19,7 +21,8 @@ import sys
 import threading
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-         ".data": "application/octet-stream", ".png": "image/png", ".zip": "application/zip"}
+         ".data": "application/octet-stream", ".png": "image/png", ".zip": "application/zip",
+         ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json"}
 # Already compressed: sent as they are.
 STORED = {".png", ".zip"}
 # The suffix of a file's compressed copy, by encoding.
@@ -78,12 +81,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if extension not in STORED:
             encoding = next((name for name in self.server.encodings if name in codings), None)
         body = self.body(path, encoding)
-        self.send_response(200)
+        # A validator, as static hosts send one: a browser asking again for a file it has (its
+        # icons, its manifest) is answered without the body when the file is the same.
+        tag = '"%s"' % hashlib.sha256(body).hexdigest()[:20]
+        unchanged = tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]
+        self.send_response(304 if unchanged else 200)
         self.send_header("Content-Type", TYPES[extension])
         self.send_header("Cache-Control", "no-cache")
+        self.send_header("ETag", tag)
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
+        if unchanged:
+            self.end_headers()
+            return
+        with self.lock:
+            self.server.bodies.append(self.path)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -116,6 +129,8 @@ def serve(directory, port=0, verbose=False, encodings=("br", "gzip"), handler_cl
     server.verbose = verbose
     server.encodings = list(encodings)
     server.gets = []
+    # The paths answered with their body (not "304 Not Modified").
+    server.bodies = []
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server

@@ -4,9 +4,10 @@
 # Installs emscripten (and, to serve, python3) with apt-get; builds raylib 6.0 and giflib from
 # Debian's source packages (scripts/sources.sh) with emscripten into .deps/prefix-web, once.
 # build-web/ then holds index.html with index.js and index.wasm (the picture inside it), each with
-# its brotli and gzip copies beside it, and zephlit-web.zip, the same files with index.html at the
-# zip's root, a README.txt and the licences' COPYRIGHT.txt, for a static host. It is served by
-# scripts/serve_web.py, compressed as static hosts send it.
+# its brotli and gzip copies beside it, the page's manifest, icons and offline worker (offline.js),
+# the page named by its build's content (scripts/web_build_name.py), and zephlit-web.zip, the same
+# files with index.html at the zip's root, a README.txt and the licences' COPYRIGHT.txt, for a
+# static host. It is served by scripts/serve_web.py, compressed as static hosts send it.
 # --bench also builds the benchmark's bare loop for the browser into build-web/bench/.
 set -euo pipefail
 
@@ -137,6 +138,12 @@ build_game()
 }
 
 bundle_files=(index.html index.js index.wasm)
+# What makes the page installable and playable offline (its manifest, its icons drawn by
+# scripts/icons.py, its offline worker), fetched only after the game's first frame; the text
+# files among them get compressed copies too, the pictures are compressed already.
+install_files=(offline.js manifest.webmanifest icons/favicon.svg)
+icon_pictures=(icons/favicon-32.png icons/apple-touch-icon.png icons/icon-192.png icons/icon-512.png
+    icons/icon-maskable-512.png)
 
 # Each file beside its brotli and gzip copies, for hosts that serve a file's compressed copy
 # when the browser accepts it (scripts/serve_web.py does so too), then a word on how to play it
@@ -144,7 +151,8 @@ bundle_files=(index.html index.js index.wasm)
 compressed_files()
 {
     local file
-    for file in "${bundle_files[@]}"; do echo "$file" "$file.br" "$file.gz"; done
+    for file in "${bundle_files[@]}" "${install_files[@]}"; do echo "$file" "$file.br" "$file.gz"; done
+    printf '%s\n' "${icon_pictures[@]}"
     echo COPYRIGHT.txt README.txt
 }
 
@@ -164,7 +172,14 @@ make_zip()
     cp "$root/platform/web/README.txt" "$build/README.txt"
     # The licence of everything the page runs, the game's and each library's built in.
     cp "$root/packaging/licences/web.txt" "$build/COPYRIGHT.txt"
-    for file in "${bundle_files[@]}"; do
+    mkdir -p "$build/icons"
+    for file in offline.js manifest.webmanifest "${icon_pictures[@]}" icons/favicon.svg; do
+        cp "$root/platform/web/$file" "$build/$file"
+    done
+    # The page carries its build's name, which its offline worker stores the files under.
+    python3 "$root/scripts/web_build_name.py" "$build" >"$build/build-name" ||
+        die "cannot name the build"
+    for file in "${bundle_files[@]}" "${install_files[@]}"; do
         [ -f "$build/$file" ] || die "build-web/$file is missing"
         # No name or time in the copies: the same bytes from every build of the same files.
         brotli -q 11 -n -f -c "$build/$file" >"$build/$file.br"

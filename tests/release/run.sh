@@ -112,8 +112,8 @@ check "the tarball holds Zephlit/ with its launcher, the game, its picture and t
 check "the Windows zip holds Zephlit/ with the exe, its picture, its text and its licences" \
     "Zephlit/ Zephlit/Assets/ Zephlit/Assets/birddrawing.png Zephlit/COPYRIGHT.txt Zephlit/README.txt Zephlit/zephlit.exe" \
     "$(unzip -Z1 "$dist/$winzip" | listing)"
-check "the web zip holds the page and its two files, each with its brotli and gzip copies, its licences and its text" \
-    "index.html index.html.br index.html.gz index.js index.js.br index.js.gz index.wasm index.wasm.br index.wasm.gz COPYRIGHT.txt README.txt" \
+check "the web zip holds the page and its two files, its offline worker, manifest and SVG icon, each with its brotli and gzip copies, its icons, its licences and its text" \
+    "index.html index.html.br index.html.gz index.js index.js.br index.js.gz index.wasm index.wasm.br index.wasm.gz offline.js offline.js.br offline.js.gz manifest.webmanifest manifest.webmanifest.br manifest.webmanifest.gz icons/favicon.svg icons/favicon.svg.br icons/favicon.svg.gz icons/favicon-32.png icons/apple-touch-icon.png icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png COPYRIGHT.txt README.txt" \
     "$(unzip -Z1 "$dist/$webzip" | listing)"
 # The web zip's three files as a host sends them gzip-compressed: within the benchmark's goal.
 gzip_goal=$(sed -n 's/^const long gzipGoalBytes = \([0-9]*\) \* 1000;/\1000/p' "$root/bench/goals.h")

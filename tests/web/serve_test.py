@@ -61,10 +61,28 @@ def check_bundle(check, directory, kind):
                       "%d bytes sent" % len(body))
         check("%s: every answer on the one connection, kept open (HTTP/1.1)" % kind,
               connection.sock is first_socket and response.version == 11)
+        check_validator(check, connection, kind)
         connection.close()
     finally:
         server.shutdown()
         server.server_close()
+
+
+def check_validator(check, connection, kind):
+    """A browser asking again for a file it holds, by its ETag, gets no body while the file is the
+    same, and the file when its ETag is another's."""
+    answers = []
+    for tag in (None, "same", '"another"'):
+        headers = {"Accept-Encoding": "br"}
+        if tag:
+            headers["If-None-Match"] = answers[0][1] if tag == "same" else tag
+        connection.request("GET", "/index.js", headers=headers)
+        response = connection.getresponse()
+        answers.append([response.status, response.getheader("ETag"), len(response.read())])
+    first, same, other = answers
+    check("%s: index.js asked for again by its ETag: 304 with no body, by another ETag: 200 and the file" % kind,
+          first[0] == 200 and first[1] and same[:2] == [304, first[1]] and same[2] == 0 and other == first,
+          "answers %r" % answers)
 
 
 def main():

@@ -32,10 +32,14 @@ from PIL import Image
 import bidi
 import cdp
 import embedded
+import fit
 import fullscreen
+import fullscreen_cases
 import gamepad
 import hidpi
 import keyboard
+import lost_context
+import offline
 from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, PAGE
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 from quick import QUICK_KEY, QUICK_CLICK, UP_KEYCODE, ESCAPE_KEYCODE
@@ -573,6 +577,8 @@ def main():
     # The host pages that embed the game, from another origin: a port of their own.
     host_pages = tempfile.mkdtemp(prefix="zephlit-host-")
     embedded.write_host_pages(host_pages, url)
+    fit.write_host_pages(host_pages, url)
+    fullscreen_cases.write_host_page(host_pages, url)
     host = serve(host_pages)
     host_url = "http://127.0.0.1:%d/" % host.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zephlit-downloads-")
@@ -606,6 +612,9 @@ def main():
                     fullscreen.check_fullscreen(checks, page)
         keyboard.check_keyboard_round(checks, game, url)
         embedded.check_embedded(checks, page, host_url)
+        fit.check_fit(checks, browser, page, url, host_url)
+        offline.check_install_and_offline(checks, browser, page, os.path.abspath(args.bundle), handler)
+        fullscreen_cases.check_fullscreen_cases(checks, browser, page, url, host_url)
         if is_webkit:
             rate.check_cross_origin_frame(checks, browser, host_url)
             rate.check_frame_rates(checks, browser, url)
@@ -631,6 +640,7 @@ def main():
         problems = page.console_problems()
         checks.check("console: no errors or warnings", not problems,
                      "%d, the first: %s" % (len(problems), "; ".join(problems[:5])))
+        lost_context.check_lost_context(checks, browser, page, url)
         check_opened_from_disk(checks, browser, args.bundle)
         loading.check_other_hosts(checks, browser, os.path.abspath(args.bundle), handler)
     except Exception:
