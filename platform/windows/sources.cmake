@@ -1,1 +1,1 @@
-set(ZEPHLIT_PLATFORM_SOURCES platform/windows/platform.cpp)
+set(ZEPHLIT_PLATFORM_SOURCES platform/windows/platform.cpp platform/windows/steady_clock.cpp)
