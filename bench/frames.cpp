@@ -5,6 +5,7 @@
 #include <raylib.h>
 #include <rlgl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -97,6 +98,27 @@ const int countFromFrame = 20, countedFrames = 90;
 const char *const dumpNames[phaseCount] = { "phase-0", "phase-1", "phase-2", "phase-3" };
 
 const bool fingerprinting = std::getenv("ZEPHLIT_BENCH_PICTURES") != nullptr;
+
+// With ZEPHLIT_BENCH_PLAIN_SLEEP set, a bare loop waits as raylib's own loop would without its
+// busy wait: raylib's target frame rate off, and after each frame a sleep for what is left of the
+// frame time since the last frame ended, relative, so that each sleep's overshoot adds up. The
+// sleep comes after the poll rather than before it: the same work and the same waits.
+const bool plainSleep = std::getenv("ZEPHLIT_BENCH_PLAIN_SLEEP") != nullptr;
+const double plainSleepFrameMs = 1000.0 / 60.0;
+double plainSleepLastEnd = -1;
+
+void SleepOutTheFrame()
+{
+    if (plainSleepLastEnd < 0) SetTargetFPS(0);
+    double left = plainSleepLastEnd < 0 ? 0 : plainSleepFrameMs - (MonotonicMs() - plainSleepLastEnd);
+    if (left > 0)
+    {
+        timespec rest{ (time_t)(left / 1000), (long)(std::fmod(left, 1000.0) * 1e6) };
+        while (nanosleep(&rest, &rest) == -1)
+        {}
+    }
+    plainSleepLastEnd = MonotonicMs();
+}
 const bool sampleResident = std::getenv("ZEPHLIT_BENCH_RSS") != nullptr;
 
 } // namespace
@@ -106,6 +128,7 @@ extern "C" void __wrap_EndDrawing(void)
     Phase phase = CurrentPhase ? CurrentPhase() : phaseSplash;
     if (fingerprinting) pictures.push_back(Fingerprint());
     __real_EndDrawing();
+    if (plainSleep) SleepOutTheFrame();
     double wall = MonotonicMs(), cpu = ProcessCpuMs();
     if (lastWall < 0)
     {
