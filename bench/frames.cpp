@@ -45,6 +45,7 @@ struct Record
     int phase;
     double intervalMs;
     double cpuMs;
+    double swapIntervalMs; // between the calls of EndDrawing, where each frame's swap begins
 };
 
 std::vector<Record> records;
@@ -57,7 +58,7 @@ struct Resident
 };
 std::vector<Resident> resident; // once a second, when asked for
 const int framesPerResidentSample = 60;
-double lastWall = -1, lastCpu = 0;
+double lastWall = -1, lastCpu = 0, lastSwap = -1;
 double firstFrameAt = 0, firstFrameSteady = 0; // by the wall clock, and by the steady one
 Phase lastPhase = phaseSplash;
 int framesInPhase = 0;
@@ -70,7 +71,7 @@ void WriteRecords()
     if (out == nullptr) return;
     std::fprintf(out, "first-frame %.3f\npeak-rss-kib %ld\n", firstFrameAt, PeakResidentKiB());
     for (const Record &r : records)
-        std::fprintf(out, "frame %d %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs);
+        std::fprintf(out, "frame %d %.4f %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs, r.swapIntervalMs);
     for (const Resident &r : resident)
         std::fprintf(out, "rss %d %.1f %ld\n", r.phase, r.atMs, r.kib);
     for (unsigned long long p : pictures)
@@ -127,6 +128,8 @@ extern "C" void __wrap_EndDrawing(void)
 {
     Phase phase = CurrentPhase ? CurrentPhase() : phaseSplash;
     if (fingerprinting) pictures.push_back(Fingerprint());
+    double swap = MonotonicMs(), swapInterval = lastSwap < 0 ? 0 : swap - lastSwap;
+    lastSwap = swap;
     __real_EndDrawing();
     if (plainSleep) SleepOutTheFrame();
     double wall = MonotonicMs(), cpu = ProcessCpuMs();
@@ -138,7 +141,7 @@ extern "C" void __wrap_EndDrawing(void)
     }
     else
     {
-        records.push_back(Record{ phase, wall - lastWall, cpu - lastCpu });
+        records.push_back(Record{ phase, wall - lastWall, cpu - lastCpu, swapInterval });
         if (sampleResident && records.size() % framesPerResidentSample == 0)
             resident.push_back(Resident{ phase, wall - firstFrameSteady, ResidentKiB() });
     }

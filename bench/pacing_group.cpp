@@ -5,7 +5,8 @@
 // spread of the intervals (their standard deviation), and the frames that came more than 2 ms
 // and more than 4 ms after the frame time. On X11 the frames are timed as the X server receives
 // them (bench/presented.cpp), which is when the player's screen could show them; elsewhere as
-// each program ends them, after its poll.
+// each program begins their swap (EndDrawing's call), which the bare loops make as soon as a frame
+// is drawn and the game once it is due.
 
 #include "goals.h"
 #include "groups.h"
@@ -35,7 +36,7 @@ struct Evenness
     long frames = 0;
     double fps = 0, sdMs = 0, cpuPerFrame = 0;
     long late[2] = {};
-    bool shown = false; // timed as the X server received the frames, not as the program ended them
+    bool shown = false; // timed as the X server received the frames, not as their swaps began
 };
 
 Evenness EvennessOf(const Program &p, int phase)
@@ -46,7 +47,7 @@ Evenness EvennessOf(const Program &p, int phase)
     for (const Run &run : p.runs)
     {
         e.shown = !run.shown[phase].empty();
-        for (double d : e.shown ? run.shown[phase] : run.intervals[phase])
+        for (double d : e.shown ? run.shown[phase] : run.swapped[phase])
         {
             e.frames++;
             totalMs += d;
@@ -103,7 +104,7 @@ int PacingGroup(const std::string &group, int runs, std::vector<std::string> pre
             double ratio = spin.cpuPerFrame > 0 ? e.cpuPerFrame / spin.cpuPerFrame : 0;
             std::printf("%-11s %-6s %-12s %6ld %8.3f %6.3f %5ld %5ld %9.3f %6.3f %s\n", group.c_str(),
                         sceneNames[ph], p->label.c_str(), e.frames, e.fps, e.sdMs, e.late[0], e.late[1],
-                        e.cpuPerFrame, ratio, e.shown ? "shown" : "ended");
+                        e.cpuPerFrame, ratio, e.shown ? "shown" : "swap");
             if (p != &game) continue;
             if (ratio > worstCpu || cpuScene[0] == '\0') worstCpu = ratio, cpuScene = sceneNames[ph];
             if (std::fabs(e.fps - 60.0) > worstFpsOff || fpsScene[0] == '\0')

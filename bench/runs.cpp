@@ -59,12 +59,13 @@ bool ReadRecord(const std::string &line, Run &run, double clockOrigin)
         if (!(words >> s.phase >> s.atMs >> s.kib)) return false;
         run.resident.push_back(s);
     }
-    else if (kind == "frame") // phase, interval and, where measured per frame, CPU ms
+    else if (kind == "frame") // phase, interval and, where measured per frame, CPU ms and swap interval
     {
         int phase = -1;
-        double interval = 0, cpu = 0;
+        double interval = 0, cpu = 0, swapInterval = 0;
         if (!(words >> phase >> interval) || !phaseOk(phase)) return false;
         words >> cpu;
+        if (words >> swapInterval) run.swapped[phase].push_back(swapInterval);
         run.intervals[phase].push_back(interval);
         run.cpuMs[phase] += cpu;
     }

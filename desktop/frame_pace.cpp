@@ -11,6 +11,10 @@
 #include "desktop/frame_schedule.h"
 
 #include <raylib.h>
+#include <rlgl.h>
+// GLFW's header brings in the system's GL header (glFlush), on Windows without <windows.h>,
+// whose names would clash with raylib's.
+#include <GLFW/glfw3.h>
 
 #include <memory>
 
@@ -34,5 +38,10 @@ extern "C" void __wrap_SetTargetFPS(int fps)
 
 void AwaitFrameDue()
 {
-    if (schedule) schedule->AwaitNextFrame();
+    if (!schedule) return;
+    // The frame's drawing goes to the GPU before the wait rather than in the swap after it: it is
+    // drawn while the game waits, and the swap at the deadline has only to show it.
+    rlDrawRenderBatchActive();
+    glFlush();
+    schedule->AwaitNextFrame();
 }
