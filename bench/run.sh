@@ -179,9 +179,9 @@ wayland_rows()
 }
 
 # The frame schedule: a minute of each scene of the game against the same-frame loop paced by
-# raylib's spinning wait and by a plain sleep, on X11, then on Wayland (a headless sway at scale 1)
-# and under wine where they are at hand (its build the wine group's). One run of each program per platform unless
-# ZEPHLIT_BENCH_PACING_RUNS says more: each run takes three minutes.
+# raylib's spinning wait and by a plain sleep, on X11, then on Wayland (a headless sway at scale 1),
+# under wine where its build is at hand (the wine group's) and for arm64 under qemu. One run of
+# each program per platform unless ZEPHLIT_BENCH_PACING_RUNS says more: each run takes three minutes.
 pacing_rows()
 {
     local pacing_runs=${ZEPHLIT_BENCH_PACING_RUNS:-1}
@@ -220,6 +220,17 @@ pacing_rows()
         wineserver -k
     else
         skipped "pacing wine" "no Windows benchmark build (the wine group makes it)"
+    fi
+    # The arm64 programs under qemu, as the arm64 group runs them: emulated.
+    local built programs libs
+    if bash scripts/install-packages.sh bench qemu-user-static >&2 && built=$(bash bench/arm64.sh 2>"$work/arm64-pacing.log"); then
+        { read -r programs; read -r libs; } <<<"$built"
+        printf '#!/bin/sh\nexec /usr/bin/qemu-aarch64-static -L %q "$@"\n' "$libs" >"$work/qemu-arm64-pacing"
+        chmod 755 "$work/qemu-arm64-pacing"
+        "$bench" PREFIX="$work/qemu-arm64-pacing" pacing "pacing arm64" "$pacing_runs" "$programs/bench_game" \
+            "$programs/bench_same" "$presented" || skipped "pacing arm64" "a run failed (see above)"
+    else
+        skipped "pacing arm64" "the arm64 build failed (bash bench/arm64.sh)"
     fi
 }
 
