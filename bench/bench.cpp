@@ -9,6 +9,11 @@
 //   zephlit_bench instructions GAME SAME          instructions per frame under callgrind
 //   zephlit_bench screenshots RUNS GAME           the game with ten F12 presses in the menu and
 //                                                 ten in play, and without
+//   zephlit_bench pacing GROUP RUNS GAME SAME [PRESENTED]
+//                                                 a minute of each scene: the game against the
+//                                                 same-frame loop spinning and sleeping plainly,
+//                                                 timed through PRESENTED where given
+//   zephlit_bench pacing-header                   the pacing rows' column heads
 //   zephlit_bench browser                         the browser rows, from the runs bench/browser.py
 //                                                 measured, read on stdin
 //   zephlit_bench browser-captures                the browser's F12 and Ctrl+F12 rows, the same way
@@ -47,6 +52,14 @@ int main(int argc, char **argv)
         PrintHeader();
         return 0;
     }
+    if (what == "pacing-header" && argc == first + 1)
+    {
+        PrintPacingHeader();
+        return 0;
+    }
+    if (what == "pacing" && (argc == first + 5 || argc == first + 6) && std::atoi(argv[first + 2]) > 0)
+        return PacingGroup(argv[first + 1], std::atoi(argv[first + 2]), prefix, argv + first + 3,
+                           argc == first + 6 ? argv[first + 5] : nullptr);
     if (what == "browser" && argc == first + 1) return BrowserGroup(what);
     if (what == "browser-captures" && argc == first + 1) return BrowserCaptureGroups();
     if (what == "browser-engines" && argc == first + 1) return BrowserEngineGroups();
@@ -57,8 +70,9 @@ int main(int argc, char **argv)
         return ScreenshotGroup(prefix.empty() ? "F12" : "wine F12", runs, prefix, argv[first + 2]);
     if (what != "recording" && what != "instructions" && runs > 0 && argc == first + 5)
         return SceneGroup(what, runs, prefix, argv + first + 2);
-    std::fprintf(stderr, "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
-                         "GAME | instructions GAME SAME | browser | browser-captures | browser-engines | "
-                         "GROUP RUNS GAME SAME FLOOR\n");
+    std::fprintf(stderr,
+                 "usage: zephlit_bench [PREFIX=CMD] header | recording RUNS GAME | screenshots RUNS "
+                 "GAME | instructions GAME SAME | browser | browser-captures | browser-engines | "
+                 "pacing-header | pacing GROUP RUNS GAME SAME [PRESENTED] | GROUP RUNS GAME SAME FLOOR\n");
     return 2;
 }

@@ -5,6 +5,7 @@
 #include <raylib.h>
 #include <rlgl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,6 +45,7 @@ struct Record
     int phase;
     double intervalMs;
     double cpuMs;
+    double swapIntervalMs; // between the calls of EndDrawing, where each frame's swap begins
 };
 
 std::vector<Record> records;
@@ -56,7 +58,7 @@ struct Resident
 };
 std::vector<Resident> resident; // once a second, when asked for
 const int framesPerResidentSample = 60;
-double lastWall = -1, lastCpu = 0;
+double lastWall = -1, lastCpu = 0, lastSwap = -1;
 double firstFrameAt = 0, firstFrameSteady = 0; // by the wall clock, and by the steady one
 Phase lastPhase = phaseSplash;
 int framesInPhase = 0;
@@ -69,7 +71,7 @@ void WriteRecords()
     if (out == nullptr) return;
     std::fprintf(out, "first-frame %.3f\npeak-rss-kib %ld\n", firstFrameAt, PeakResidentKiB());
     for (const Record &r : records)
-        std::fprintf(out, "frame %d %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs);
+        std::fprintf(out, "frame %d %.4f %.4f %.4f\n", r.phase, r.intervalMs, r.cpuMs, r.swapIntervalMs);
     for (const Resident &r : resident)
         std::fprintf(out, "rss %d %.1f %ld\n", r.phase, r.atMs, r.kib);
     for (unsigned long long p : pictures)
@@ -97,6 +99,27 @@ const int countFromFrame = 20, countedFrames = 90;
 const char *const dumpNames[phaseCount] = { "phase-0", "phase-1", "phase-2", "phase-3" };
 
 const bool fingerprinting = std::getenv("ZEPHLIT_BENCH_PICTURES") != nullptr;
+
+// With ZEPHLIT_BENCH_PLAIN_SLEEP set, a bare loop waits as raylib's own loop would without its
+// busy wait: raylib's target frame rate off, and after each frame a sleep for what is left of the
+// frame time since the last frame ended, relative, so that each sleep's overshoot adds up. The
+// sleep comes after the poll rather than before it: the same work and the same waits.
+const bool plainSleep = std::getenv("ZEPHLIT_BENCH_PLAIN_SLEEP") != nullptr;
+const double plainSleepFrameMs = 1000.0 / 60.0;
+double plainSleepLastEnd = -1;
+
+void SleepOutTheFrame()
+{
+    if (plainSleepLastEnd < 0) SetTargetFPS(0);
+    double left = plainSleepLastEnd < 0 ? 0 : plainSleepFrameMs - (MonotonicMs() - plainSleepLastEnd);
+    if (left > 0)
+    {
+        timespec rest{ (time_t)(left / 1000), (long)(std::fmod(left, 1000.0) * 1e6) };
+        while (nanosleep(&rest, &rest) == -1)
+        {}
+    }
+    plainSleepLastEnd = MonotonicMs();
+}
 const bool sampleResident = std::getenv("ZEPHLIT_BENCH_RSS") != nullptr;
 
 } // namespace
@@ -105,7 +128,10 @@ extern "C" void __wrap_EndDrawing(void)
 {
     Phase phase = CurrentPhase ? CurrentPhase() : phaseSplash;
     if (fingerprinting) pictures.push_back(Fingerprint());
+    double swap = MonotonicMs(), swapInterval = lastSwap < 0 ? 0 : swap - lastSwap;
+    lastSwap = swap;
     __real_EndDrawing();
+    if (plainSleep) SleepOutTheFrame();
     double wall = MonotonicMs(), cpu = ProcessCpuMs();
     if (lastWall < 0)
     {
@@ -115,7 +141,7 @@ extern "C" void __wrap_EndDrawing(void)
     }
     else
     {
-        records.push_back(Record{ phase, wall - lastWall, cpu - lastCpu });
+        records.push_back(Record{ phase, wall - lastWall, cpu - lastCpu, swapInterval });
         if (sampleResident && records.size() % framesPerResidentSample == 0)
             resident.push_back(Resident{ phase, wall - firstFrameSteady, ResidentKiB() });
     }

@@ -2,7 +2,8 @@
 
 // Frame observer shared by the benchmarked game and the bare loop. The link wraps EndDrawing:
 // after each real EndDrawing (present, wait, poll) it records the time since the previous
-// frame and the process's CPU time, under the phase the program reports. The records go to the
+// frame and the process's CPU time, under the phase the program reports, and the time since the
+// previous EndDrawing began, where each frame's swap begins. The records go to the
 // file named by ZEPHLIT_BENCH_OUT when the program ends. With ZEPHLIT_BENCH_PICTURES set it also
 // records a fingerprint of every frame's pixels (slow: for the picture check, not for timing).
 

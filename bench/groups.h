@@ -33,3 +33,10 @@ int BrowserCaptureGroups();
 // The game's page in WebKit, and the game's speed in Chromium and WebKit on displays of 30 and
 // 144 Hz and in a cross-origin frame, from the runs bench/browser.py measured ("engines").
 int BrowserEngineGroups();
+
+// The game against the same-frame loop paced by raylib's spinning wait and by a plain sleep, a
+// minute of each scene: CPU, frames a second, the intervals' spread and the late frames. With
+// PRESENTED (bench/presented.cpp) the frames are timed as the X server receives them.
+int PacingGroup(const std::string &group, int runs, std::vector<std::string> prefix, char **paths,
+                const char *presented);
+void PrintPacingHeader();

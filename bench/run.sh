@@ -193,6 +193,62 @@ wayland_rows()
     done
 }
 
+# The frame schedule: a minute of each scene of the game against the same-frame loop paced by
+# raylib's spinning wait and by a plain sleep, on X11, then on Wayland (a headless sway at scale 1),
+# under wine where its build is at hand (the wine group's) and for arm64 under qemu. One run of
+# each program per platform unless ZEPHLIT_BENCH_PACING_RUNS says more: each run takes three minutes.
+pacing_rows()
+{
+    local pacing_runs=${ZEPHLIT_BENCH_PACING_RUNS:-1}
+    "$bench" pacing-header
+    # The frames timed as the X server receives them, by bench/presented.cpp (libxdamage-dev).
+    local presented=build/bench/bench_presented
+    if [ ! -x "$presented" ]; then
+        bash scripts/install-packages.sh bench libxdamage-dev >&2
+        cmake -S . -B build >/dev/null
+        cmake --build build --target bench_presented >/dev/null
+    fi
+    "$bench" pacing "pacing x11" "$pacing_runs" build/bench/bench_game build/bench/bench_same "$presented" ||
+        skipped "pacing x11" "a run failed (see the messages above)"
+    if bash scripts/install-packages.sh bench sway >&2; then
+        # shellcheck source=../tests/wayland/sway.sh
+        source tests/wayland/sway.sh
+        local folder=$work/sway-pacing
+        mkdir -p "$folder"
+        chmod 755 "$work" "$folder"
+        if start_sway "$folder" 1920 1080 1; then
+            env -u DISPLAY XDG_SESSION_TYPE=wayland "$bench" pacing "pacing way." "$pacing_runs" \
+                build/bench/bench_game build/bench/bench_same || skipped "pacing way." "a run failed (see above)"
+            kill "$sway_pid"
+            wait "$sway_pid" 2>/dev/null
+            unset WAYLAND_DISPLAY SWAYSOCK XDG_RUNTIME_DIR
+        else
+            skipped "pacing way." "sway did not start"
+        fi
+    fi
+    if [ -f build-windows/bench/bench_game.exe ] && command -v wine >/dev/null; then
+        export WINEPREFIX=$work/wine-prefix-pacing WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        env -u DISPLAY wineboot --init >"$work/wineboot-pacing.log" 2>&1 && wineserver -w
+        wineserver -p
+        "$bench" PREFIX=wine pacing "pacing wine" "$pacing_runs" build-windows/bench/bench_game.exe \
+            build-windows/bench/bench_same.exe "$presented" || skipped "pacing wine" "a run failed (see above)"
+        wineserver -k
+    else
+        skipped "pacing wine" "no Windows benchmark build (the wine group makes it)"
+    fi
+    # The arm64 programs under qemu, as the arm64 group runs them: emulated.
+    local built programs libs
+    if bash scripts/install-packages.sh bench qemu-user-static >&2 && built=$(bash bench/arm64.sh 2>"$work/arm64-pacing.log"); then
+        { read -r programs; read -r libs; } <<<"$built"
+        printf '#!/bin/sh\nexec /usr/bin/qemu-aarch64-static -L %q "$@"\n' "$libs" >"$work/qemu-arm64-pacing"
+        chmod 755 "$work/qemu-arm64-pacing"
+        "$bench" PREFIX="$work/qemu-arm64-pacing" pacing "pacing arm64" "$pacing_runs" "$programs/bench_game" \
+            "$programs/bench_same" "$presented" || skipped "pacing arm64" "a run failed (see above)"
+    else
+        skipped "pacing arm64" "the arm64 build failed (bash bench/arm64.sh)"
+    fi
+}
+
 echo "$runs runs of each program per group, alternating; target frame period 16.667 ms. cpu x: CPU per"
 echo "frame against the group's reference (desktop and wine: the same-frame loop; recording: the same"
 echo "scene not recording; browser: the bare loop), median over the runs and its spread"
@@ -200,7 +256,7 @@ echo
 "$bench" header
 # A group that fails (a program that ends badly or hangs) says so, and the table goes on.
 # ZEPHLIT_BENCH_GROUPS="desktop wayland" measures those groups alone.
-for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine arm64 scaled opengl wayland}; do
+for group in ${ZEPHLIT_BENCH_GROUPS:-desktop instruction recording screenshot browser wine arm64 scaled opengl wayland pacing}; do
     group=${group}_rows
     "$group" || skipped "${group%_rows}" "a run failed (see the messages above)"
 done

@@ -59,14 +59,22 @@ bool ReadRecord(const std::string &line, Run &run, double clockOrigin)
         if (!(words >> s.phase >> s.atMs >> s.kib)) return false;
         run.resident.push_back(s);
     }
-    else if (kind == "frame") // phase, interval and, where measured per frame, CPU ms
+    else if (kind == "frame") // phase, interval and, where measured per frame, CPU ms and swap interval
     {
         int phase = -1;
-        double interval = 0, cpu = 0;
+        double interval = 0, cpu = 0, swapInterval = 0;
         if (!(words >> phase >> interval) || !phaseOk(phase)) return false;
         words >> cpu;
+        if (words >> swapInterval) run.swapped[phase].push_back(swapInterval);
         run.intervals[phase].push_back(interval);
         run.cpuMs[phase] += cpu;
+    }
+    else if (kind == "shown") // phase, interval between frames as the X server received them
+    {
+        int phase = -1;
+        double interval = 0;
+        if (!(words >> phase >> interval) || !phaseOk(phase)) return false;
+        run.shown[phase].push_back(interval);
     }
     else if (kind == "scene") // phase, frames presented, seconds, CPU ms over them
     {
@@ -110,7 +118,9 @@ bool RunOnce(Program &p)
     {
         setpgid(0, 0);
         // A Windows program under wine finds the host's files on its drive Z:.
-        bool wine = !p.command.empty() && p.command.front().find("wine") != std::string::npos;
+        bool wine = std::any_of(p.command.begin(), p.command.end(), [](const std::string &word) {
+            return word.size() >= 4 && word.compare(word.size() - 4, 4, "wine") == 0;
+        });
         setenv("ZEPHLIT_BENCH_OUT", ((wine ? "Z:" : "") + out).c_str(), 1);
         if (wine) setenv("WINEDEBUG", "-all", 1);
         for (const auto &variable : p.environment)

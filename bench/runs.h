@@ -39,6 +39,10 @@ struct LoadedFile
 struct Run
 {
     std::vector<double> intervals[phaseCount];
+    // Between the frames as the X server received them, where measured (bench/presented.cpp),
+    // and between the beginnings of their swaps (EndDrawing's calls), where recorded.
+    std::vector<double> shown[phaseCount];
+    std::vector<double> swapped[phaseCount];
     double cpuMs[phaseCount] = {};
     // The browser times the frames presented over a scene's stretch, so it has one frame more than
     // intervals between them, and its CPU time is the stretch's.

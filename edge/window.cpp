@@ -1,6 +1,7 @@
 #include "edge/window.h"
 
 #include "capture/capture.h"
+#include "edge/frame_due.h"
 #include "edge/gamepad.h"
 #include "edge/given_input.h"
 #include "edge/graphics_path.h"
@@ -48,6 +49,8 @@ void EndFrame()
     // Given presses are let go before the poll, which then keeps them as not held: a press given
     // right after it is new again, and a real key or click that comes with the poll is not undone.
     EndGivenPresses();
+    // Shown when due rather than as soon as drawn: the wait takes up whatever the frame's work took.
+    AwaitFrameDue();
     EndDrawing();
     // What the poll brought beyond one change a key reaches the next frames, one at a time.
     PassHeldBackInput();

@@ -13,9 +13,10 @@ void OpenGameWindow(int width, int height, const char *title);
 void ResizeWindow(int width, int height);
 
 // Ends the frame the way EndDrawing did in the raylib the game was made for: the capture keys
-// act on the drawn frame (raylib 6.0 lost the GIF recording), then EndDrawing presents, waits
-// and polls, a press shorter than the poll is kept for the next frame (press_latch.h), the
-// gamepads' input becomes keys and pointer input, and the platform gets its turn.
+// act on the drawn frame (raylib 6.0 lost the GIF recording), the frame waits until it is due
+// (frame_due.h), then EndDrawing presents and polls, a press shorter than the poll is kept for
+// the next frame (press_latch.h), the gamepads' input becomes keys and pointer input, and the
+// platform gets its turn.
 // A frame shown scaled is copied into the window first; the captures take it at its own size.
 void EndFrame();
 

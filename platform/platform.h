@@ -77,3 +77,10 @@ void WatchForEndRequests(void (*finishNow)());
 
 // The name of the request to end the game that has come, or nullptr while none has.
 const char *EndRequested();
+
+// The clock the desktop's frames are scheduled on (desktop/frame_schedule.h): steady, in
+// nanoseconds from a point of the system's own. SleepUntil returns once that clock has reached
+// `deadline` (at once when it has), late only by the system's sleep slack, and spends no CPU
+// meanwhile: an absolute wait, so what one sleep overshoots is not added to the next.
+long long SteadyNanoseconds();
+void SleepUntil(long long deadline);

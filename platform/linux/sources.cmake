@@ -1,1 +1,1 @@
-set(ZEPHLIT_PLATFORM_SOURCES platform/linux/platform.cpp platform/standard_log.cpp)
+set(ZEPHLIT_PLATFORM_SOURCES platform/linux/platform.cpp platform/linux/steady_clock.cpp platform/standard_log.cpp)

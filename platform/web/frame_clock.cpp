@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include "config.h"
+#include "edge/frame_due.h"
 #include "platform/web/after_wait.h"
 
 #include <raylib.h>
@@ -40,3 +41,6 @@ void FramePresented()
     ShowPlayControlForPlay();
     KeepPointerOnWholePixels();
 }
+
+// A frame is shown as soon as it is drawn and waits for the next animation frame after that.
+void AwaitFrameDue() {}
