@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edge/not_for_scenes.h"
+
 // The Wayland desktops that need the game's window handled their own way.
 
 // GNOME's compositor (mutter, gnome-shell), as the session names its desktop in
