@@ -158,7 +158,8 @@ static WindowBox FittedPlacement()
 // NOTE: a Wayland client cannot move its window, and a compositor keeps a floating window's
 // top-left corner as it grows (sway does), which can take the grown window past the output's
 // edge. Hidden and shown again, the window is placed anew by the compositor, as when it opened.
-// Not on GNOME, which keeps the grown window inside the screen itself and would show it empty.
+// Not on GNOME, which would show it empty: there the window grows from where it was, as mutter
+// places a window that grows.
 static void AskToBePlacedAgain()
 {
     glfwHideWindow(window);

@@ -31,6 +31,8 @@ HOLD=${HOLD:-0.1}
 source "$root/tests/outside/scenes.sh"
 # shellcheck source=mutter.sh
 source "$root/tests/wayland/mutter.sh"
+# shellcheck source=pictures.sh
+source "$root/tests/wayland/pictures.sh"
 
 bash "$root/scripts/install-packages.sh" gnome mutter dbus pipewire pipewire-bin wireplumber \
     gstreamer1.0-pipewire gstreamer1.0-plugins-base gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0 python3-gi \
@@ -45,20 +47,6 @@ trap 'end_mutter; end_walkthrough' EXIT
 grab() { rm -f "$grabs/grab.png" && remote grab "$grabs/grab.png" && cp "$grabs/grab.png" "$work/grab.png"; }
 # Where CAPTURE shows on the monitor now, scaled `scale` times: "X Y DIFFERING" (locate.py).
 shown_at() { grab && /usr/bin/python3 "$root/tests/wayland/locate.py" "$work/grab.png" "$1" "$scale"; }
-# A pixel X Y of the picture as "R G B"; the bounding box of colour R G B in a region of it.
-png_pixel() { /usr/bin/python3 -c '
-import sys
-from PIL import Image
-print("%d %d %d" % Image.open(sys.argv[1]).convert("RGB").getpixel((int(sys.argv[2]), int(sys.argv[3]))))' "$@"; }
-png_box() { /usr/bin/python3 -c '
-import sys
-from PIL import Image
-image = Image.open(sys.argv[1]).convert("RGB").crop(tuple(int(v) for v in sys.argv[5:9]))
-colour = tuple(int(c) for c in sys.argv[2:5])
-mask = Image.new("1", image.size)
-mask.putdata([p == colour for p in image.getdata()])
-box = mask.getbbox()
-print("none" if box is None else "%d %d %d %d" % (box[0], box[1], box[2] - 1, box[3] - 1))' "$@"; }
 
 KEY_ESC=1 KEY_F12=88 KEY_UP=103
 key() { remote key "$1" 1 && sleep "$HOLD" && remote key "$1" 0 && sleep "$HOLD"; }
