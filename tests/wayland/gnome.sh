@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The shipped game on GNOME's compositor, natively: a headless mutter (run as a player, nobody,
-# in a D-Bus session of its own, no XWayland) at monitor scales 1 and 2, played and watched only
+# The shipped game on GNOME's compositor, natively: a headless mutter, then gnome-shell (GNOME's
+# desktop: mutter with its shell, its overview hidden), each run as a player, nobody, in a D-Bus
+# session of its own, no XWayland, at monitor scales 1 and 2, played and watched only
 # through mutter's own remote desktop and screen cast (mutter_remote.py), the capture files, the
 # exit status and the log. mutter tells nobody where a window is: the window is found on the
 # monitor's picture by its frame (locate.py). At each scale:
@@ -14,8 +15,8 @@
 #
 #   gnome.sh [SCREENSHOT_DIR]
 #
-# Saves gnome-play-SCALE.png (the monitor's picture in play) into SCREENSHOT_DIR. ZEPHLIT names
-# the game.
+# Saves COMPOSITOR-play-SCALE.png (the monitor's picture in play) into SCREENSHOT_DIR. ZEPHLIT
+# names the game.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -34,7 +35,7 @@ source "$root/tests/wayland/mutter.sh"
 # shellcheck source=pictures.sh
 source "$root/tests/wayland/pictures.sh"
 
-bash "$root/scripts/install-packages.sh" gnome mutter dbus pipewire pipewire-bin wireplumber \
+bash "$root/scripts/install-packages.sh" gnome mutter gnome-shell dbus pipewire pipewire-bin wireplumber \
     gstreamer1.0-pipewire gstreamer1.0-plugins-base gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0 python3-gi \
     gir1.2-glib-2.0 libdecor-0-plugin-1-cairo \
     python3-numpy python3-pil imagemagick ||
@@ -79,11 +80,11 @@ start_game()
 }
 
 # --- One scale ---------------------------------------------------------------------------------
-walk_gnome()
+walk_gnome() # WIDTH HEIGHT SCALE [mutter|gnome-shell]
 {
-    local width=$1 height=$2 scale=$3
-    local at="mutter, scale $scale" captures=$work/captures-$scale left top differing shot=0
-    start_mutter "$work" "$width" "$height" "$scale" || { fail "$at: mutter did not start"; return; }
+    local width=$1 height=$2 scale=$3 compositor=${4:-mutter}
+    local at="$compositor, scale $scale" captures=$work/captures-$compositor-$scale left top differing
+    start_mutter "$work" "$width" "$height" "$scale" "$compositor" || { fail "$at: $compositor did not start"; end_mutter; return; }
     mkdir -p "$captures"
     ln -s "$root/Assets" "$captures/Assets"
     start_game
@@ -119,7 +120,7 @@ walk_gnome()
     check "$at: the bird comes to rest on the floor" "899" "$(png_box "$(capture)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)"
     read -r left top differing < <(settled_at "$(capture)")
     check "$at: the monitor shows the play frame scaled $scale times, pixel for pixel" "0" "$differing"
-    cp "$work/grab.png" "$shots/gnome-play-$scale.png"
+    cp "$work/grab.png" "$shots/$compositor-play-$scale.png"
     [ "$differing" == 0 ] || { give_up; return; }
     echo "note  $at: the 1200x900-point play window's picture at $left, $top device pixels"
     inside() { [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + 1200 * scale)) -le "$width" ] &&
@@ -171,6 +172,8 @@ settled_at()
 
 walk_gnome 1920 1080 1
 walk_gnome 3840 2160 2
+walk_gnome 1920 1080 1 gnome-shell
+walk_gnome 3840 2160 2 gnome-shell
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

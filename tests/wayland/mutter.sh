@@ -1,7 +1,7 @@
 # A headless mutter (GNOME's compositor) for the GNOME walk-through. Sourced, not run.
-#   start_mutter FOLDER WIDTH HEIGHT SCALE
+#   start_mutter FOLDER WIDTH HEIGHT SCALE [mutter|gnome-shell]
 # starts, as a player (nobody: a desktop session is never root's) in a D-Bus session of its own,
-# PipeWire, WirePlumber and mutter on one virtual monitor of WIDTHxHEIGHT device pixels, then
+# PipeWire, WirePlumber and mutter (or gnome-shell, its overview hidden) on one virtual monitor of WIDTHxHEIGHT device pixels, then
 # mutter_remote.py on that session, which sets the monitor's SCALE and opens a screen cast of it
 # with a remote desktop session tied to it. Its runtime folder, logs and pictures are in FOLDER
 # (which nobody must be able to enter). Exports WAYLAND_DISPLAY (a full path, which any user's
@@ -10,9 +10,9 @@
 # the session does not start. The caller ends it with end_mutter.
 start_mutter()
 {
-    local folder=$1 width=$2 height=$3 scale=$4
-    local run=$folder/run-$scale
-    grabs=$folder/grabs-$scale
+    local folder=$1 width=$2 height=$3 scale=$4 compositor=${5:-mutter}
+    local run=$folder/run-$compositor-$scale
+    grabs=$folder/grabs-$compositor-$scale
     mkdir -p "$run" "$grabs"
     chown nobody "$run" "$grabs"
     chmod 700 "$run"
@@ -20,7 +20,8 @@ start_mutter()
         XDG_RUNTIME_DIR="$run" PATH=/usr/bin:/bin GSETTINGS_BACKEND=memory)
     # A process group of its own, ended whole: D-Bus, PipeWire, WirePlumber and mutter.
     (cd "$folder" && exec setsid "${player[@]}" dbus-run-session -- \
-        bash "$root/tests/wayland/mutter-session.sh" "$run" "${width}x$height") >"$folder/mutter-$scale.log" 2>&1 &
+        bash "$root/tests/wayland/mutter-session.sh" "$run" "${width}x$height" "$compositor") \
+        >"$folder/mutter-$scale.log" 2>&1 &
     mutter_session=$!
     for _ in $(seq 400); do
         [ -s "$run/bus" ] && [ -S "$run/wayland-0" ] && break
@@ -36,6 +37,11 @@ start_mutter()
         /usr/bin/python3 "$root/tests/wayland/mutter_remote.py" 2>"$folder/remote-$scale.log"; }
     # mutter 43 makes its virtual keyboard and pointer on their first event: a key and a move
     # spent before the checks.
+    # gnome-shell starts in its overview, over the windows.
+    if [ "$compositor" == gnome-shell ] && ! remote overview; then
+        tail -n 20 "$folder/mutter-$scale.log" "$folder/remote-$scale.log" >&2
+        return 1
+    fi
     if ! { remote scale "$scale" && remote start && remote key 42 1 && remote key 42 0 && remote move 0 0; }; then
         tail -n 20 "$folder/mutter-$scale.log" "$folder/remote-$scale.log" >&2
         return 1

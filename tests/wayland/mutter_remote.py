@@ -9,9 +9,11 @@ Run as the player, on mutter's session bus (DBUS_SESSION_BUS_ADDRESS) and beside
   button 0|1       the left button up or down                     -> ok
   key CODE 0|1     a key by its Linux code, up or down            -> ok
   grab FILE        a PNG of the monitor as it is                  -> ok | error ...
+  overview         gnome-shell's overview hidden (Shell.Eval)     -> ok | error ...
 """
 
 import sys
+import time
 
 import gi
 
@@ -63,6 +65,33 @@ def set_scale(scale):
     bus.call_sync("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                   "org.gnome.Mutter.DisplayConfig", "ApplyMonitorsConfig", config, None,
                   Gio.DBusCallFlags.NONE, -1, None)
+    return "ok"
+
+
+def evaluated(script):
+    """What gnome-shell makes of SCRIPT, once it has made its object (a moment after its name)."""
+    wait_for("org.gnome.Shell")
+    while True:
+        try:
+            done, result = call("/org/gnome/Shell", "org.gnome.Shell", "Eval", GLib.Variant("(s)", (script,)),
+                                reply="(bs)", service="org.gnome.Shell").unpack()
+            return result if done else "error: " + result
+        except GLib.Error as error:
+            if "UnknownMethod" not in error.message and "UnknownObject" not in error.message:
+                raise
+        time.sleep(0.05)
+
+
+def until(script, value):
+    while evaluated(script) != value:
+        time.sleep(0.05)
+
+
+def hide_overview():
+    """gnome-shell starts in its overview, over the windows, once its start is over."""
+    until("Main.layoutManager._startingUp", "false")
+    evaluated("Main.overview.hide()")
+    until("Main.overview.visible || Main.overview.animationInProgress", "false")
     return "ok"
 
 
@@ -179,6 +208,8 @@ def main():
         try:
             if words[0] == "scale":
                 answer = set_scale(float(words[1]))
+            elif words[0] == "overview":
+                answer = hide_overview()
             else:
                 answer = getattr(remote, words[0])(*words[1:])
         except (GLib.Error, AttributeError, TypeError, ValueError, StopIteration) as error:
