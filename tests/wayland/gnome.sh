@@ -63,12 +63,27 @@ point() # X Y within the window, in points
 }
 click() { point "$1" "$2" && remote button 1 && sleep "$HOLD" && remote button 0 && sleep "$HOLD"; }
 
-# F12: the game saves screenshotNUMBER.png, its own frame; prints its size.
-f12() # NUMBER
+# F12: the game saves its own frame as the next screenshotNUMBER.png; prints its size. The
+# latest is shot().
+shot() { printf '%s/screenshot%03d.png' "$captures" $(($(grep -c 'Screenshot taken' "$work/log") - 1)); }
+f12()
 {
+    local next
+    next=$(printf 'screenshot%03d.png' "$(grep -c 'Screenshot taken' "$work/log")")
     key $KEY_F12
-    wait_log "screenshot$1.png\\] Screenshot taken"
-    identify -format '%wx%h' "$captures/screenshot$1.png" 2>&1
+    wait_log "$next\\] Screenshot taken"
+    identify -format '%wx%h' "$captures/$next" 2>&1
+}
+# The first F12, pressed again while nothing comes of it: a window just shown may get the
+# keyboard a while after the pointer, later still on a busy machine.
+first_f12()
+{
+    local deadline=$((SECONDS + SETTLE_SECONDS))
+    until grep -q 'Screenshot taken' "$work/log" || [ "$SECONDS" -ge "$deadline" ]; do
+        key $KEY_F12
+        wait_log 'Screenshot taken' 3
+    done
+    identify -format '%wx%h' "$(shot)" 2>&1
 }
 
 start_game()
@@ -93,8 +108,8 @@ walk_gnome() # WIDTH HEIGHT SCALE [mutter|gnome-shell]
     grep -q 'PLATFORM: DESKTOP (GLFW - Wayland)' "$work/log" && pass "$at: the game runs on Wayland" ||
         fail "$at: the log does not say Wayland"
 
-    check "$at: F12 saves the game's own 800x450 menu frame" "800x450" "$(f12 000)"
-    read -r left top differing < <(settled_at "$captures/screenshot000.png")
+    check "$at: F12 saves the game's own 800x450 menu frame" "800x450" "$(first_f12)"
+    read -r left top differing < <(settled_at "$(shot)")
     check "$at: the monitor shows the menu frame scaled $scale times, pixel for pixel" "0" "$differing"
     [ "$differing" == 0 ] || { give_up; return; }
     echo "note  $at: the 800x450-point menu window's picture at $left, $top device pixels"
@@ -105,20 +120,18 @@ walk_gnome() # WIDTH HEIGHT SCALE [mutter|gnome-shell]
     # Game Start's bottom-right edge pixel is game pixel (780, 290). A frame saved after the
     # click shows what the click brought about.
     click 781.25 290.75
-    check "$at: a click a pixel right of Game Start's edge does nothing" "800x450" "$(f12 001)"
+    check "$at: a click a pixel right of Game Start's edge does nothing" "800x450" "$(f12)"
     click 780.75 290.75
-    check "$at: a click on Game Start's bottom-right edge pixel starts the game" "1200x900" "$(f12 002)"
+    check "$at: a click on Game Start's bottom-right edge pixel starts the game" "1200x900" "$(f12)"
 
     # The bird comes to rest on the floor (its square's bottom row, game pixel 899); the frame
     # saved then is what the monitor shows.
-    local number=2 deadline=$((SECONDS + SETTLE_SECONDS)) capture
-    capture() { printf '%s/screenshot%03d.png' "$captures" "$number"; }
-    until [ "$(png_box "$(capture)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)" == 899 ] || [ "$SECONDS" -ge "$deadline" ]; do
-        number=$((number + 1))
-        f12 "$(printf %03d "$number")" >/dev/null
+    local deadline=$((SECONDS + SETTLE_SECONDS))
+    until [ "$(png_box "$(shot)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)" == 899 ] || [ "$SECONDS" -ge "$deadline" ]; do
+        f12 >/dev/null
     done
-    check "$at: the bird comes to rest on the floor" "899" "$(png_box "$(capture)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)"
-    read -r left top differing < <(settled_at "$(capture)")
+    check "$at: the bird comes to rest on the floor" "899" "$(png_box "$(shot)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)"
+    read -r left top differing < <(settled_at "$(shot)")
     check "$at: the monitor shows the play frame scaled $scale times, pixel for pixel" "0" "$differing"
     cp "$work/grab.png" "$shots/$compositor-play-$scale.png"
     [ "$differing" == 0 ] || { give_up; return; }

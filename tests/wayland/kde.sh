@@ -74,11 +74,27 @@ point() # X Y within the window's surface, whole points
 }
 click() { point "$1" "$2"; wl buttondown; sleep "$HOLD"; wl buttonup; sleep "$HOLD"; }
 
-f12() # NUMBER: the game saves screenshotNUMBER.png, its own frame; prints its size
+# F12: the game saves its own frame as the next screenshotNUMBER.png; prints its size. The
+# latest is shot().
+shot() { printf '%s/screenshot%03d.png' "$captures" $(($(grep -c 'Screenshot taken' "$work/log") - 1)); }
+f12()
 {
+    local next
+    next=$(printf 'screenshot%03d.png' "$(grep -c 'Screenshot taken' "$work/log")")
     key $KEY_F12
-    wait_log "screenshot$1.png\\] Screenshot taken"
-    identify -format '%wx%h' "$captures/screenshot$1.png" 2>&1
+    wait_log "$next\\] Screenshot taken"
+    identify -format '%wx%h' "$captures/$next" 2>&1
+}
+# The first F12, pressed again while nothing comes of it: a window just shown may get the
+# keyboard a while after the pointer, later still on a busy machine.
+first_f12()
+{
+    local deadline=$((SECONDS + SETTLE_SECONDS))
+    until grep -q 'Screenshot taken' "$work/log" || [ "$SECONDS" -ge "$deadline" ]; do
+        key $KEY_F12
+        wait_log 'Screenshot taken' 3
+    done
+    identify -format '%wx%h' "$(shot)" 2>&1
 }
 
 start_game()
@@ -123,8 +139,10 @@ walk_kde()
         fail "$at: no frame drawn by KWin: frame $frame, surface $surface"
     echo "note  $at: the menu window's surface at $sx, $sy points, its frame $frame"
 
-    check "$at: F12 saves the game's own 800x450 menu frame" "800x450" "$(f12 000)"
-    shown() { differs_where_shown "$captures/screenshot000.png"; }
+    check "$at: F12 saves the game's own 800x450 menu frame" "800x450" "$(first_f12)"
+    local menu_shot
+    menu_shot=$(shot)
+    shown() { differs_where_shown "$menu_shot"; }
     check "$at: the screen shows the menu frame scaled $scale times, pixel for pixel, where KWin has it" "0" "$(settled 0 shown)"
 
     outlined() { point 602 270 && grab && is_outline "$(png_pixel "$work/grab.png" $(((sx + 602) * scale)) $(((sy + 270) * scale)))"; }
@@ -132,7 +150,7 @@ walk_kde()
     # Game Start's bottom-right edge pixel is game pixel (780, 290), the point (780, 290). A frame
     # saved after the click shows what the click brought about.
     click 781 290
-    check "$at: a click a pixel right of Game Start's edge does nothing" "800x450" "$(f12 001)"
+    check "$at: a click a pixel right of Game Start's edge does nothing" "800x450" "$(f12)"
     click 780 290
     if ! wait_view_title "Zephlit"; then
         fail "$at: a click on Game Start's bottom-right edge pixel did not start the game"; end_kwin; return
@@ -149,15 +167,13 @@ walk_kde()
     check "$at: the play window and its frame lie inside the output" "inside" "$(inside)"
     echo "note  $at: the play window's surface at $sx, $sy points, its frame $frame"
 
-    local number=2 deadline=$((SECONDS + SETTLE_SECONDS)) capture
-    capture() { printf '%s/screenshot%03d.png' "$captures" "$number"; }
-    f12 002 >/dev/null
-    until [ "$(png_box "$(capture)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)" == 899 ] || [ "$SECONDS" -ge "$deadline" ]; do
-        number=$((number + 1))
-        f12 "$(printf %03d "$number")" >/dev/null
+    local deadline=$((SECONDS + SETTLE_SECONDS))
+    f12 >/dev/null
+    until [ "$(png_box "$(shot)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)" == 899 ] || [ "$SECONDS" -ge "$deadline" ]; do
+        f12 >/dev/null
     done
-    check "$at: the bird comes to rest on the floor" "899" "$(png_box "$(capture)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)"
-    shown() { differs_where_shown "$(capture)"; }
+    check "$at: the bird comes to rest on the floor" "899" "$(png_box "$(shot)" 0 117 44 0 0 1200 900 | cut -d' ' -f4)"
+    shown() { differs_where_shown "$(shot)"; }
     check "$at: the screen shows the play frame scaled $scale times, pixel for pixel, where KWin has it" "0" "$(settled 0 shown)"
     cp "$work/grab.png" "$shots/kde-play-$scale.png"
 
