@@ -11,6 +11,7 @@
 #include "edge/presentation.h"
 
 #include "desktop/letterbox.h"
+#include "desktop/wayland_desktop.h"
 #include "desktop/window_fit.h"
 #include "edge/window_size.h"
 
@@ -184,6 +185,8 @@ static WindowBox FittedPlacement()
 // NOTE: a Wayland client cannot move its window, and a compositor keeps a floating window's
 // top-left corner as it grows (sway does), which can take the grown window past the output's
 // edge. Hidden and shown again, the window is placed anew by the compositor, as when it opened.
+// Not on GNOME, which would show it empty: there the window grows from where it was, as mutter
+// places a window that grows.
 static void AskToBePlacedAgain()
 {
     glfwHideWindow(window);
@@ -265,7 +268,8 @@ void PresentFramesOfSize(int width, int height)
         raylibFramebufferSized(window, width, height);
     }
     PlaceWindow(place);
-    if (unitsArePoints && !firstPlace && (windowWidth > shownWidth || windowHeight > shownHeight))
+    if (unitsArePoints && !firstPlace && (windowWidth > shownWidth || windowHeight > shownHeight) &&
+        !OnGnomeDesktop())
         AskToBePlacedAgain();
     LayOutPicture();
     BeginNextFrame();

@@ -135,7 +135,8 @@ wl_click() { wl_point "$1" "$2"; wl buttondown; sleep "$HOLD"; wl buttonup; slee
 # fall back to; scenes.sh's start_game_with_pad starts it too.
 start_game()
 {
-    (cd "${1:-$captures}" && exec env -u DISPLAY XDG_SESSION_TYPE=wayland "$game") >"$work/log" 2>&1 &
+    # Not GNOME, whatever desktop the test runs in: sway is asked to place the grown window anew.
+    (cd "${1:-$captures}" && exec env -u DISPLAY -u XDG_CURRENT_DESKTOP XDG_SESSION_TYPE=wayland "$game") >"$work/log" 2>&1 &
     game_pid=$!
 }
 
