@@ -31,7 +31,9 @@ int SoakFrames()
 
 // Seeded random keys, pointer moves and presses through every scene, unpaced. The run may not
 // end on its own, so presses that would end it ("Exit Game", ESC on the pause screen) are left
-// out; "Game Start" is allowed only in the last half, since nothing leads back from play.
+// out; "Game Start" is allowed only in the last half, since nothing leads back from play. Up in
+// the menu and on the score board outlines a button, taking the pointer onto it: until the next
+// pointer move the pointer may be on any button, so no press is made there meanwhile.
 TEST(Soak, RandomInputThroughEveryScene)
 {
     const int frames = SoakFrames();
@@ -41,6 +43,7 @@ TEST(Soak, RandomInputThroughEveryScene)
     const int keys[] = { KEY_UP, KEY_ESCAPE, KEY_F9 };
     bool keyDown[3] = { false, false, false };
     bool mouseDown = false;
+    bool pointerOnAnOutlinedButton = false;
     int pointerX = 0, pointerY = 0;
     std::map<Scene, int> framesIn;
     // The play window's larger framebuffers are allocated on entry; memory is compared from a
@@ -82,12 +85,14 @@ TEST(Soak, RandomInputThroughEveryScene)
                 badStates += !birdSeen;
             }
 
+            bool upWentDown = false;
             for (int k = 0; k < 3; k++)
             {
                 if (percent(random) >= 5) continue;
                 bool quits = keys[k] == KEY_ESCAPE && paused && !keyDown[k];
                 if (quits) continue;
                 keyDown[k] = !keyDown[k];
+                upWentDown = upWentDown || (keyDown[k] && keys[k] == KEY_UP);
                 if (keyDown[k])
                     f.KeyDown(keys[k]);
                 else
@@ -100,11 +105,15 @@ TEST(Soak, RandomInputThroughEveryScene)
                 pointerX = small ? screenX(random) * 2 / 3 : screenX(random);
                 pointerY = small ? screenY(random) / 2 : screenY(random);
                 f.MouseTo(pointerX, pointerY);
+                pointerOnAnOutlinedButton = false;
             }
+            // The key is played on the buttons after the poll has moved the pointer.
+            bool buttonsShown = f.scene == Scene::titleMenu || f.scene == Scene::scoreScene;
+            if (upWentDown && buttonsShown) pointerOnAnOutlinedButton = true;
             if (percent(random) < 5)
             {
                 bool menu = f.scene == Scene::titleMenu;
-                bool exits = menu && Inside(pointerX, pointerY, 600, 370);
+                bool exits = menu && (pointerOnAnOutlinedButton || Inside(pointerX, pointerY, 600, 370));
                 bool starts = menu && Inside(pointerX, pointerY, 600, 250) && f.number < frames / 2;
                 if (mouseDown)
                     f.MouseUp();

@@ -66,9 +66,25 @@ walks_at_each_cap()
         for frame in "$shots/gl-$reference"/*.png; do
             name=${frame##*/}
             check "OpenGL $cap: $name as at $reference, pixel for pixel (pixels that differ)" "0" \
-                "$(compare -metric AE "$frame" "$shots/gl-$cap/$name" null: 2>&1)"
+                "$(frame_differs "$frame" "$shots/gl-$cap/$name")"
         done
     done
+}
+
+# Pixels that differ between two saved frames. A pause screen shows the bird wherever the real
+# ESC caught it in its flight, which no two runs share to the frame: there the bird's column
+# (x 20..59 of the play frame) is left out of both, and everything else must match.
+BIRD_COLUMN="20,0 59,899"
+frame_differs() # REFERENCE FRAME
+{
+    case "${1##*/}" in
+    *pause*)
+        convert "$1" -fill black -draw "rectangle $BIRD_COLUMN" "$work/reference-masked.png" &&
+            convert "$2" -fill black -draw "rectangle $BIRD_COLUMN" "$work/frame-masked.png" &&
+            compare -metric AE "$work/reference-masked.png" "$work/frame-masked.png" null: 2>&1
+        ;;
+    *) compare -metric AE "$1" "$2" null: 2>&1 ;;
+    esac
 }
 
 # --- The log's path line ---------------------------------------------------------------------

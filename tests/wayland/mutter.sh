@@ -58,6 +58,10 @@ remote()
     return 1
 }
 
+# Whether a process of the session's group PGID is still running (one ended but not yet reaped
+# is not).
+session_left() { ps -eo pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }
+
 end_mutter()
 {
     # The helper may be waiting on the screen cast: ended, not asked to.
@@ -68,9 +72,17 @@ end_mutter()
     fi
     if [ -n "${mutter_session:-}" ]; then
         kill -- "-$mutter_session" 2>/dev/null
-        wait "$mutter_session" 2>/dev/null
         # Until the last of the group has gone: the next session starts with none of it left.
-        while kill -0 -- "-$mutter_session" 2>/dev/null; do sleep 0.05; done
+        # gnome-shell asked to end may go on drawing for good: what is left after a while is
+        # killed.
+        local tries
+        for tries in $(seq 100); do
+            session_left "$mutter_session" || break
+            sleep 0.05
+        done
+        session_left "$mutter_session" && kill -KILL -- "-$mutter_session" 2>/dev/null
+        wait "$mutter_session" 2>/dev/null
+        while session_left "$mutter_session"; do sleep 0.05; done
     fi
     mutter_session=
 }
