@@ -8,18 +8,22 @@
 # SCREENSHOT_DIR: also save browser.png there (Chromium). --only PATTERN: only the checks whose
 # name, written with its part in front as its line shows it ("server: NAME", "firefox: NAME"), the
 # extended regular expression matches (tests/only.sh): a part PATTERN is anchored away from
-# ("^firefox: " leaves out the server, Chromium and WebKit) is not run, and each summary line adds
-# ", N left out by --only".
+# ("^firefox: " leaves out the server, the contract, Chromium and WebKit) is not run, and each
+# summary line adds ", N left out by --only".
 # Installs Chromium, Firefox ESR, WebKitGTK's WebDriver and its GObject bindings, Xvfb, python3
-# and Pillow with apt-get (test tools; the run command never needs them). Meanwhile it checks the server's answers (serve_test.py). The server's and
-# each browser's checks are printed in turn; the last lines are "web server: N passed, N failed",
-# "web chromium: N passed, N failed", "web firefox: ..." and "web webkit: ..."; the status is
-# non-zero on any failure.
+# and Pillow with apt-get (test tools; the run command never needs them). Meanwhile it checks the
+# server's answers (serve_test.py) and that the build's link fails on a name the page–game
+# contract lacks (contract_build.py). The server's, the contract's and each browser's checks are
+# printed in turn; the last lines are "web server: N passed, N failed", "web contract: ...", "web
+# chromium: N passed, N failed", "web firefox: ..." and "web webkit: ..."; the status is non-zero
+# on any failure.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 browsers=(chromium firefox webkit)
+# The parts beside the browsers, which need none.
+own_parts=(server contract)
 # shellcheck source=../only.sh
 source "$root/tests/only.sh"
 # shellcheck source=../../scripts/usage.sh
@@ -32,7 +36,7 @@ set -- "${only_rest[@]}"
 fail()
 {
     printf 'web: error: %s\n' "$*" >&2
-    for part in server "${browsers[@]}"; do echo "web $part: 0 passed, 1 failed"; done
+    for part in "${own_parts[@]}" "${browsers[@]}"; do echo "web $part: 0 passed, 1 failed"; done
     exit 1
 }
 
@@ -53,7 +57,7 @@ trap 'rm -rf "$logs"' EXIT
 filtered_summary()
 {
     local part line counted=0 passed failed left_out summaries=()
-    for part in server "${browsers[@]}"; do
+    for part in "${own_parts[@]}" "${browsers[@]}"; do
         if [[ " ${parts[*]} " != *" $part "* ]]; then
             summaries+=("web $part: 0 passed, 0 failed, all left out by --only")
             continue
@@ -85,8 +89,8 @@ filtered_summary()
     printf '%s\n' "${summaries[@]}"
 }
 pids=()
-parts=(server)
-only_may_want_prefix server || parts=()
+parts=()
+for part in "${own_parts[@]}"; do only_may_want_prefix "$part" && parts+=("$part"); done
 for browser in "${browsers[@]}"; do
     only_may_want_prefix "$browser" || continue
     parts+=("$browser")
@@ -107,14 +111,17 @@ status=0
 if [[ " ${parts[*]} " == *" server "* ]]; then
     /usr/bin/python3 "$here/serve_test.py" "$root/build-web" >"$logs/server.log" 2>&1 || status=1
 fi
+# The build's contract step on its own, from the link line the build above wrote.
+if [[ " ${parts[*]} " == *" contract "* ]]; then
+    /usr/bin/python3 "$here/contract_build.py" "$root/build-web" >"$logs/contract.log" 2>&1 || status=1
+fi
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 if [ -n "$only" ]; then
     filtered_summary
     exit $status
 fi
-for log in server "${browsers[@]}"; do grep -v '^web [a-z]*: [0-9]* passed' "$logs/$log.log"; done
-grep '^web server: [0-9]* passed' "$logs/server.log" || echo "web server: 0 passed, 1 failed"
-for browser in "${browsers[@]}"; do
-    grep '^web [a-z]*: [0-9]* passed' "$logs/$browser.log" || echo "web $browser: 0 passed, 1 failed"
+for log in "${own_parts[@]}" "${browsers[@]}"; do grep -v '^web [a-z]*: [0-9]* passed' "$logs/$log.log"; done
+for part in "${own_parts[@]}" "${browsers[@]}"; do
+    grep "^web $part: [0-9]* passed" "$logs/$part.log" || echo "web $part: 0 passed, 1 failed"
 done
 exit $status

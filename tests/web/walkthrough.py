@@ -240,6 +240,15 @@ def check_loading(checks, game, server):
                  wasm[0] == "fetch" and wasm[3] is not None
                  and (wasm[3] <= parsed or (script[4] is not None and wasm[3] < script[4])),
                  "index.wasm %r, index.js %r, the page read by %r ms" % (wasm, script, parsed))
+    # The script comes by the head's preload, which asks for it while the code is on its way; the
+    # script's own tag, at the page's end, would be found later (a browser without a preload
+    # scanner asks only once the page is read), and its entry would be the tag's ("script"). Its
+    # first entry: the page fetches it again for the offline store after the first frame.
+    first = game.page.evaluate("(r => r && [r.initiatorType, r.startTime])(performance.getEntriesByType('resource')"
+                               ".find(r => r.name.split('/').pop() === 'index.js'))")
+    checks.check("page: index.js is preloaded by the page's head, fetched beside index.wasm",
+                 first is not None and first[0] == "link" and wasm[4] is not None and first[1] < wasm[4],
+                 "index.js %r, index.wasm %r" % (first, wasm))
     checks.equal("page: one GET of index.wasm (the server's log)", server.gets.count("/index.wasm"), 1)
     packed = [name for name in ("index.js", "index.wasm") if name in loads and 0 < loads[name][1] < loads[name][2]]
     checks.equal("page: index.js and index.wasm come compressed", packed, ["index.js", "index.wasm"])
