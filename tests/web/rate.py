@@ -23,9 +23,10 @@ TWO_A_TURN = 1.8
 # excuses a stretch from being judged for its length.
 CATCH_UP_FRAMES = 4
 # At the display's own 60 Hz the game shows in nearly every animation frame the browser gives (a
-# busy machine may give fewer, and the game then runs two frames in some): the 120-frame splash
-# in at least 110 of 120.
-SHOWN_SHARE_AT_60 = 110 / 120
+# busy machine may give fewer, and the game then runs two frames in some; a busy WebKit was seen
+# at 102 of 114): the 120-frame splash in at least 90 of 120. A clock that runs two game frames
+# in every animation frame shows it in about half.
+SHOWN_SHARE_AT_60 = 90 / 120
 
 # Every other animation frame of the browser's: callbacks asked for in between wait for the next
 # one let through. The game's frames are timed here as each is presented, with the two pixels of
