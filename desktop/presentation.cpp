@@ -23,8 +23,6 @@
 
 #include <cmath>
 
-static const int colourBufferBit = 0x4000; // GL_COLOR_BUFFER_BIT, what the copy into the window takes
-
 static GLFWwindow *window = nullptr;
 static GLFWframebuffersizefun raylibFramebufferSized = nullptr;
 static GLFWcursorposfun raylibPointerMoved = nullptr;
@@ -151,6 +149,12 @@ static WindowBox WorkArea()
     if (!unitsArePoints) return area;
     float scaleX = 1.0f, scaleY = 1.0f;
     glfwGetMonitorContentScale(under, &scaleX, &scaleY);
+    // NOTE: an output at a fractional scale (KWin's 1.5) is described to GLFW by its scale
+    // rounded up (2), which would take its work area for a smaller one; the window's fractional
+    // scale, where the compositor gives it one, is the output's own.
+    float windowScale = PixelsPerUnit();
+    if (windowScale != std::floor(windowScale) && std::ceil(windowScale) == scaleX)
+        scaleX = scaleY = windowScale;
     return WorkAreaInPoints(area, scaleX, scaleY);
 }
 
@@ -275,19 +279,63 @@ void PresentFramesOfSize(int width, int height)
     BeginNextFrame();
 }
 
+// NOTE: GL's scaled copy out of a framebuffer (glBlitFramebuffer) counts rows from the bottom,
+// and where a window pixel's centre falls exactly between two game rows (every third row at 1.5)
+// Mesa's takes the one above; the pointer's mapping (letterbox.h), counting from the top, the
+// one below. The frame is drawn as a quad instead, sampled by nearest neighbour a hair past each
+// centre, right and down, so that each window pixel shows the game pixel the pointer maps it to.
+static const float pastCentre = 1.0f / 64; // of a game pixel: past a tie, short of any other
+
+// A copy all the same: nothing blended, so the frame's alpha (below 1 where the outlines blend)
+// reaches the window as drawn, as when the scenes draw straight into it.
+static void DrawFrameIntoPicture()
+{
+    rlDrawRenderBatchActive();
+    rlViewport(0, 0, windowWidth, windowHeight);
+    rlMatrixMode(RL_PROJECTION);
+    rlPushMatrix();
+    rlLoadIdentity();
+    rlOrtho(0, windowWidth, windowHeight, 0, 0, 1);
+    rlMatrixMode(RL_MODELVIEW);
+    rlPushMatrix();
+    rlLoadIdentity();
+    rlDisableColorBlend();
+
+    // The texture's rows count from the bottom: its top row is the frame's top one.
+    float left = picture.x, top = picture.y;
+    float right = picture.x + picture.width, bottom = picture.y + picture.height;
+    float uLeft = pastCentre / frameWidth, uRight = 1.0f + uLeft;
+    float vTop = 1.0f - pastCentre / frameHeight, vBottom = vTop - 1.0f;
+    rlSetTexture(drawnFrame.texture.id);
+    rlBegin(RL_QUADS);
+    rlColor4ub(255, 255, 255, 255);
+    rlTexCoord2f(uLeft, vTop);
+    rlVertex2f(left, top);
+    rlTexCoord2f(uLeft, vBottom);
+    rlVertex2f(left, bottom);
+    rlTexCoord2f(uRight, vBottom);
+    rlVertex2f(right, bottom);
+    rlTexCoord2f(uRight, vTop);
+    rlVertex2f(right, top);
+    rlEnd();
+    rlSetTexture(0);
+    rlDrawRenderBatchActive();
+
+    rlEnableColorBlend();
+    rlMatrixMode(RL_MODELVIEW);
+    rlPopMatrix();
+    rlMatrixMode(RL_PROJECTION);
+    rlPopMatrix();
+    rlMatrixMode(RL_MODELVIEW);
+    rlViewport(0, 0, GetRenderWidth(), GetRenderHeight());
+}
+
 void ShowDrawnFrame()
 {
     if (!drawingIntoFrame) return;
     StopDrawingIntoFrame();
     if (BarsBeside(picture, windowWidth, windowHeight)) ClearBackground(BLACK);
-    // A copy, not a textured quad: the frame's alpha (below 1 where the outlines blend) reaches
-    // the window as drawn, as when the scenes draw straight into it, with nothing blended.
-    rlBindFramebuffer(RL_READ_FRAMEBUFFER, drawnFrame.id);
-    rlBindFramebuffer(RL_DRAW_FRAMEBUFFER, 0);
-    int left = (int)picture.x, bottom = windowHeight - (int)(picture.y + picture.height);
-    rlBlitFramebuffer(0, 0, frameWidth, frameHeight, left, bottom, left + (int)picture.width,
-                      bottom + (int)picture.height, colourBufferBit);
-    rlDisableFramebuffer();
+    DrawFrameIntoPicture();
 }
 
 void BeginNextFrame()

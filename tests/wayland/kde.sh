@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The shipped game on KDE Plasma's compositor, natively: a headless KWin (run as a player,
-# nobody, in a D-Bus session of its own) at output scales 1 and 2, with Breeze drawing window
+# nobody, in a D-Bus session of its own) at output scales 1, 2 and 1.5, with Breeze drawing window
 # frames as on a Plasma desktop, played through KWin's fake input (kwinput, a client of the
 # tests' own) and watched only from outside: KWin's account of its windows (a KWin script's
 # lines, kwin_remote.py), its screenshots (ScreenShot2), the capture files, the exit status and
@@ -9,7 +9,9 @@
 # - the menu window is KWin's, titled "Zephlit Main Menu", 800x450 points inside a frame KWin
 #   draws; the screen shows the menu's F12 frame scaled by the output's scale, pixel for pixel,
 #   where KWin says the window is, and the play frame likewise (1200x900 points, titled
-#   "Zephlit", inside the output);
+#   "Zephlit", inside the output); at 1.5, where KWin offers fractional scales, a buffer of the
+#   output's own pixels, each device pixel the game pixel under its centre (each game pixel a
+#   block of 1 or 2), as the pointer is mapped;
 # - the pointer over Game Start outlines it; a click a pixel past its bottom-right edge pixel
 #   does nothing, and one on that pixel starts play;
 # - the bird rests on the floor and Up lifts it, ESC pauses, Up resumes, ESC twice ends the game
@@ -111,8 +113,21 @@ differs_where_shown()
     grab || { echo "no picture"; return; }
     local found
     found=$(/usr/bin/python3 "$root/tests/wayland/locate.py" "$work/grab.png" "$1" "$scale")
-    [ "${found% *}" == "$((sx * scale)) $((sy * scale))" ] && echo "${found##* }" || echo "found at $found"
+    local x y differing
+    read -r x y differing <<<"$found"
+    near "$x" "$(px "$sx")" && near "$y" "$(px "$sy")" && echo "$differing" || echo "found at $found"
 }
+# Whether device pixel positions A and B are the same; at a fractional scale KWin's whole points
+# for the window's place can be a pixel out.
+near()
+{
+    local off=$(($1 - $2)) slack=0
+    [ "${scale%.*}" == "$scale" ] || slack=1
+    [ "${off#-}" -le "$slack" ] 2>/dev/null
+}
+
+# Points to the output's device pixels, as KWin places a window at a fractional scale: rounded.
+px() { awk -v points="$1" -v scale="$scale" 'BEGIN { printf "%d", points * scale + 0.5 }'; }
 
 # --- One scale ---------------------------------------------------------------------------------
 walk_kde()
@@ -145,7 +160,7 @@ walk_kde()
     shown() { differs_where_shown "$menu_shot"; }
     check "$at: the screen shows the menu frame scaled $scale times, pixel for pixel, where KWin has it" "0" "$(settled 0 shown)"
 
-    outlined() { point 602 270 && grab && is_outline "$(png_pixel "$work/grab.png" $(((sx + 602) * scale)) $(((sy + 270) * scale)))"; }
+    outlined() { point 602 270 && grab && is_outline "$(png_pixel "$work/grab.png" "$(px $((sx + 602)))" "$(px $((sy + 270)))")"; }
     check "$at: the pointer over Game Start outlines it" "yes" "$(settled yes outlined)"
     # Game Start's bottom-right edge pixel is game pixel (780, 290), the point (780, 290). A frame
     # saved after the click shows what the click brought about.
@@ -177,13 +192,14 @@ walk_kde()
     check "$at: the screen shows the play frame scaled $scale times, pixel for pixel, where KWin has it" "0" "$(settled 0 shown)"
     cp "$work/grab.png" "$shots/kde-play-$scale.png"
 
-    local left=$((sx * scale)) top=$((sy * scale))
-    bird_bottom() { grab && png_box "$work/grab.png" 0 117 44 "$left" "$top" $((left + 1200 * scale)) $((top + 900 * scale)) |
+    local left top
+    left=$(px "$sx") top=$(px "$sy")
+    bird_bottom() { grab && png_box "$work/grab.png" 0 117 44 "$left" "$top" $((left + $(px 1200))) $((top + $(px 900))) |
         cut -d' ' -f4; }
     key $KEY_UP
-    rises() { local b; b=$(bird_bottom); [ "$b" -ge 0 ] 2>/dev/null && [ "$b" -lt $((900 * scale - 1)) ] && echo rises || echo "rests ($b)"; }
+    rises() { local b; b=$(bird_bottom); [ "$b" -ge 0 ] 2>/dev/null && [ "$b" -lt $(($(px 900) - 1)) ] && echo rises || echo "rests ($b)"; }
     check "$at: Up lifts the bird" "rises" "$(settled rises rises)"
-    pause_box() { grab && png_box "$work/grab.png" 76 63 47 "$left" "$top" $((left + 1200 * scale)) $((top + 900 * scale)); }
+    pause_box() { grab && png_box "$work/grab.png" 76 63 47 "$left" "$top" $((left + $(px 1200))) $((top + $(px 900))); }
     paused() { [ "$(pause_box)" != none ] && echo paused || echo playing; }
     key $KEY_ESC
     check "$at: ESC pauses" "paused" "$(settled paused paused)"
@@ -200,6 +216,7 @@ walk_kde()
 
 walk_kde 1920 1080 1
 walk_kde 1920 1080 2
+walk_kde 1920 1080 1.5
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -2,8 +2,9 @@
 
   locate.py SCREEN FRAME SCALE
 
-FRAME (the game's own capture) is scaled SCALE times by nearest neighbour, each game pixel a block
-of round(SCALE) device pixels, and looked for in SCREEN. Prints "X Y DIFFERING": the top-left
+FRAME (the game's own capture) is scaled SCALE times by nearest neighbour, each device pixel the
+game pixel under its centre, as the game maps the pointer (at 1.5 device rows 0..5 show game rows
+0, 1, 1, 2, 3, 3), and looked for in SCREEN. Prints "X Y DIFFERING": the top-left
 device pixel where it matches best and how many of its pixels differ there, or "none" when no
 place shows even the frame's rarest colour where the frame has it.
 """
@@ -18,8 +19,8 @@ CANDIDATES = 2000  # places tried, at most; a frame found is found among the fir
 
 def nearest(frame, scale):
     height, width = frame.shape[:2]
-    rows = (numpy.arange(round(height * scale)) / scale).astype(int)
-    cols = (numpy.arange(round(width * scale)) / scale).astype(int)
+    rows = ((numpy.arange(round(height * scale)) + 0.5) / scale).astype(int)
+    cols = ((numpy.arange(round(width * scale)) + 0.5) / scale).astype(int)
     return frame[rows][:, cols]
 
 
