@@ -4,6 +4,14 @@
 // and the recordings' timing are counted in frames.
 static const int gameFramesPerSecond = 60;
 
+// The window's size on the splash, the menu and the score board, and in play; and how many frames
+// the splash shows. The browser's page and the benchmark read them from here too.
+static const int screenWidth = 800;
+static const int screenHeight = 450;
+static const int GamescreenWidth = 1200;
+static const int GamescreenHeight = 900;
+static const int splashFrames = 120;
+
 // The screens of the game, in the order a normal run visits them.
 enum class Scene : int
 {

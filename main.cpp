@@ -13,11 +13,6 @@
 // Null before any module's static initialisation asks for the manager.
 SceneManager *SceneManager::instance = nullptr;
 
-static const int screenWidth = 800;
-static const int screenHeight = 450;
-static const int GamescreenWidth = 1200;
-static const int GamescreenHeight = 900;
-
 int main(int argc, char *argv[])
 {
     // --help, --version and an unknown argument are answered before any window opens.
@@ -58,7 +53,7 @@ int main(int argc, char *argv[])
                 // An entry pass draws nothing, polls nothing and does not wait.
                 switch (scene)
                 {
-                case Scene::logo: logo.Init(screenWidth, screenHeight, "Zephlit Logo Screen", 120); break;
+                case Scene::logo: logo.Init(screenWidth, screenHeight, "Zephlit Logo Screen", splashFrames); break;
                 case Scene::titleMenu: menu.Init(screenWidth, screenHeight, "Zephlit Main Menu"); break;
                 case Scene::game: game.Init(GamescreenWidth, GamescreenHeight, "Zephlit"); break;
                 case Scene::scoreScene:
