@@ -1,5 +1,8 @@
 #pragma once
 
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
+
 #include <raylib.h>
 
 // The player's square. It falls under a gravity added every frame, jumps on request and stays

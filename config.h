@@ -1,8 +1,7 @@
 #pragma once
 
-// The game runs at a fixed 60 frames a second: the bird's gravity and jumps, the splash's length
-// and the recordings' timing are counted in frames.
-static const int gameFramesPerSecond = 60;
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
 
 // The window's size on the splash, the menu and the score board, and in play; and how many frames
 // the splash shows. The browser's page and the benchmark read them from here too.

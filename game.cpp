@@ -25,7 +25,9 @@ void Game::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndFrame();
+    // Once the pause screen has ended the game, no frame of play follows.
+    if (!Manager->gameExit) PlayShown(gamestate == Gamestate::pause);
+    ShowFrameAndTakeInput();
 }
 
 void Game::Update()
@@ -45,11 +47,6 @@ void Game::Update()
         if (IsKeyPressed(KEY_UP)) gamestate = Gamestate::game;
         if (gamestate == Gamestate::pause && IsKeyPressed(KEY_ESCAPE)) Manager->gameExit = true;
     }
-}
-
-bool PlayIsPaused()
-{
-    return gamestate == Gamestate::pause && Manager->lastSce == Scene::game;
 }
 
 void Game::Draw()

@@ -1,5 +1,8 @@
 #pragma once
 
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
+
 #include <string>
 
 enum class Gamestate : int
@@ -20,7 +23,3 @@ private:
     void Update();
     void Draw();
 };
-
-// Whether the play scene shows its pause screen, for what shows the game's state outside its
-// frame; false before play first starts.
-bool PlayIsPaused();

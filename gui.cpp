@@ -1,21 +1,13 @@
 #include "gui.h"
 
+#include "edge/window.h"
+
 // Pointer position read by the latest Update of any button; all buttons share it.
 static Vector2 mousePoint;
-// The buttons updated since TakeShownButtons last took them.
-static std::vector<Rectangle> shown;
 
 static const int labelSize = 20;
 static const float outlineThickness = 6.0f;
 static const float outlineOpacity = 0.3f;
-
-// NOTE: raylib 6.0's CheckCollisionPointRec leaves out the right and bottom edges; a button
-// counts all four of its edges as inside, as raylib 4.5 did.
-bool PointOnButton(Vector2 point, Rectangle rect)
-{
-    return (point.x >= rect.x) && (point.x <= rect.x + rect.width) && (point.y >= rect.y) &&
-           (point.y <= rect.y + rect.height);
-}
 
 void GUI::Init(int button_x, int button_y, int button_width, int button_height, std::string button_title)
 {
@@ -31,7 +23,7 @@ void GUI::Update()
 {
     mousePoint = GetMousePosition();
     isChecked = PointOnButton(mousePoint, rect);
-    shown.push_back(rect);
+    ButtonShown(rect);
 }
 
 void GUI::Draw()
@@ -46,11 +38,4 @@ void GUI::Draw()
 bool GUI::GetChecked()
 {
     return isChecked;
-}
-
-void TakeShownButtons(std::vector<Rectangle> &into)
-{
-    // Swapped rather than copied: both lists keep their room, and no frame allocates.
-    into.swap(shown);
-    shown.clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
+
 #include <raylib.h>
 
 #include <string>
-#include <vector>
 
 // A push button with a centred label. It only reports whether the pointer is over it; its owner
 // combines that with the mouse button.
@@ -24,10 +26,3 @@ private:
     bool isChecked = false;
     Rectangle rect;
 };
-
-// Whether `point` is on the button at `rect`: all four of its edges count as inside.
-bool PointOnButton(Vector2 point, Rectangle rect);
-
-// The buttons that have read the pointer since the last call, in the order their owner updated
-// them: the buttons of the screen just drawn. `into` gets them and the list starts afresh.
-void TakeShownButtons(std::vector<Rectangle> &into);

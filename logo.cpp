@@ -17,7 +17,7 @@ void Logo::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndFrame();
+    ShowFrameAndTakeInput();
 }
 
 void Logo::Update()

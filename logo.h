@@ -1,5 +1,8 @@
 #pragma once
 
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
+
 #include <string>
 
 // The splash screen: a caption on blue, shown for a fixed number of frames.

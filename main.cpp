@@ -3,9 +3,6 @@
 #include "game.h"
 #include "logo.h"
 #include "menu.h"
-#include "platform/command_line.h"
-#include "platform/data_folder.h"
-#include "platform/platform.h"
 #include "scoreboard.h"
 
 #include <raylib.h>
@@ -53,7 +50,9 @@ int main(int argc, char *argv[])
                 // An entry pass draws nothing, polls nothing and does not wait.
                 switch (scene)
                 {
-                case Scene::logo: logo.Init(screenWidth, screenHeight, "Zephlit Logo Screen", splashFrames); break;
+                case Scene::logo:
+                    logo.Init(screenWidth, screenHeight, "Zephlit Logo Screen", splashFrames);
+                    break;
                 case Scene::titleMenu: menu.Init(screenWidth, screenHeight, "Zephlit Main Menu"); break;
                 case Scene::game: game.Init(GamescreenWidth, GamescreenHeight, "Zephlit"); break;
                 case Scene::scoreScene:

@@ -42,7 +42,7 @@ void Menu::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndFrame();
+    ShowFrameAndTakeInput();
 }
 
 void Menu::Update()

@@ -1,5 +1,8 @@
 #pragma once
 
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
+
 #include <string>
 
 // The title menu: caption, the bird picture and three push buttons. The scene's state lives in

@@ -21,7 +21,7 @@ void ScoreBoard::Tick()
     BeginDrawing();
     Update();
     Draw();
-    EndFrame();
+    ShowFrameAndTakeInput();
 }
 
 void ScoreBoard::Update()

@@ -1,5 +1,8 @@
 #pragma once
 
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_GAME
+#include "rooms/room.h"
+
 #include <string>
 
 // The score board: a heading, a note that there are no scores yet, and a "Back" button. "Back"

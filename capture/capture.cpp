@@ -2,7 +2,6 @@
 
 #include "capture/capture_files.h"
 #include "capture/gif_recorder.h"
-#include "config.h"
 #include "platform/platform.h"
 
 #include <GLFW/glfw3.h>
@@ -12,6 +11,9 @@
 #include <memory>
 #include <unistd.h>
 #include <vector>
+
+// The game's frame rate: the recordings' time is counted in its frames.
+static int gameFramesPerSecond = 0;
 
 // Every other frame goes into a recording: 30 images a second follow the bird smoothly, and the
 // frames between leave the encoder time to keep up.
@@ -45,8 +47,9 @@ static void CaptureKeyCallback(GLFWwindow *window, int key, int scancode, int ac
         screenshotAsked = true;
 }
 
-void InstallCaptureKeys()
+void InstallCaptureKeys(int framesPerSecond)
 {
+    gameFramesPerSecond = framesPerSecond;
     GLFWwindow *window = glfwGetCurrentContext();
     if (window == nullptr) return;
     raylibKeys = glfwSetKeyCallback(window, CaptureKeyCallback);
@@ -61,7 +64,7 @@ static void EncodeReadFrames()
         if (EncodeScreenshot(shot)) continue;
         // The part file goes again, so the next screenshot takes its number.
         close(shot.fd);
-        RemoveFile(PartFile(shot.path));
+        RemoveFile(shot.part);
         TraceLog(LOG_WARNING,
                  "SYSTEM: Screenshot not taken: the screenshots before it are still being saved");
     }
@@ -78,7 +81,7 @@ static void SaveScreenshot()
     int fd = CreateScreenshotFile(&path);
     if (fd < 0) return;
 
-    Screenshot shot{ fd, path, GetScreenWidth(), GetScreenHeight(), FramesReadAsBgra(), {} };
+    Screenshot shot{ fd, PartFile(path), path, GetScreenWidth(), GetScreenHeight(), FramesReadAsBgra(), {} };
     shot.pixels.reset(new unsigned char[(size_t)shot.width * shot.height * 4]);
     rlDrawRenderBatchActive();
     ReadFrame(shot.pixels.get(), shot.width, shot.height);
@@ -109,7 +112,7 @@ static void StartRecording()
     int fd = CreateCaptureFile("screenrec", "gif", &path);
     if (fd < 0) return;
     recording = std::make_unique<GifRecorder>(fd, path, GetScreenWidth(), GetScreenHeight(),
-                                              FramesReadAsBgra(), EncoderHasThread());
+                                              FramesReadAsBgra(), EncoderHasThread(), gameFramesPerSecond);
     recordedFrames = 0;
     TraceLog(LOG_INFO, "SYSTEM: Start animated GIF recording: %s", path.c_str());
 }

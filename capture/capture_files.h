@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_CAPTURE
+#include "rooms/room.h"
 
 // The files the capture keys write: which folder, which number, and a screenshot's name given
 // only once its picture is whole.

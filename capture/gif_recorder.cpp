@@ -1,6 +1,5 @@
 #include "capture/gif_recorder.h"
 
-#include "config.h"
 #include "platform/platform.h"
 
 #include <gif_lib.h>
@@ -33,8 +32,9 @@ static uint32_t Rgb(const unsigned char *p, bool bgra)
                 : (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
 }
 
-GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height, bool bgra, bool ownThread)
-    : path(path), width(width), height(height), bgra(bgra)
+GifRecorder::GifRecorder(int fd, const std::string &path, int width, int height, bool bgra, bool ownThread,
+                         int framesPerSecond)
+    : path(path), width(width), height(height), bgra(bgra), framesPerSecond(framesPerSecond)
 {
     buffers.reserve(frameBuffers);
     int error = 0;
@@ -186,7 +186,7 @@ void GifRecorder::Encode(const Job &job)
     const int stride = width * 4;
 
     framesEncoded += job.frames;
-    long long centiseconds = std::llround(framesEncoded * 100.0 / gameFramesPerSecond) - centisecondsWritten;
+    long long centiseconds = std::llround(framesEncoded * 100.0 / framesPerSecond) - centisecondsWritten;
     centisecondsWritten += centiseconds;
 
     if (file == nullptr || !failure.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_CAPTURE
+#include "rooms/room.h"
 
 // One animated GIF being written: frames of the window go in as the game draws them and come out
 // in the file as giflib encodes them, on a thread of its own where the platform has threads, so
@@ -21,8 +22,9 @@ class GifRecorder
 public:
     // Takes over `fd`, a new empty file at `path`, and writes the GIF's header for frames of
     // width x height, whose pixels come as OpenGL reads them: rows from the bottom, four bytes a
-    // pixel, blue first when `bgra`, red first otherwise.
-    GifRecorder(int fd, const std::string &path, int width, int height, bool bgra, bool ownThread);
+    // pixel, blue first when `bgra`, red first otherwise; the game shows `framesPerSecond` of them.
+    GifRecorder(int fd, const std::string &path, int width, int height, bool bgra, bool ownThread,
+                int framesPerSecond);
     ~GifRecorder();
     GifRecorder(const GifRecorder &) = delete;
     GifRecorder &operator=(const GifRecorder &) = delete;
@@ -85,6 +87,7 @@ private:
     long long trailerAt = -1;             // where the file's last byte, its trailer, is
     unsigned char *previous = nullptr;    // the frame before, one of the buffers
     std::vector<unsigned char> indices;
+    const int framesPerSecond;
     long long framesEncoded = 0;
     long long centisecondsWritten = 0;
     std::string failure;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_EDGE
+#include "rooms/room.h"
 
 // Gamepads play the game through the inputs its screens already read, so no screen knows of
 // them. Where the screen shows buttons, the d-pad or the left stick moves the pointer onto the

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_EDGE
+#include "rooms/room.h"
 
 // Input that the game's own input edges (gamepads, touch) hand to raylib as the windowing
 // system's events would reach it, so that the screens read it as keys and the mouse. A press

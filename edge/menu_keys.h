@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_EDGE
+#include "rooms/room.h"
 
 // The keyboard through the screens of buttons, as the pads' d-pad and A go through them, so that
 // no screen knows of it: Down and Tab outline the next button, Up and Shift+Tab the previous one,

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_EDGE
+#include "rooms/room.h"
 
 // Every press counts, however short. raylib 6.0 compares each key's and button's state once a
 // frame, at its poll, so a press whose release comes in the same poll (a quick click, a touchpad

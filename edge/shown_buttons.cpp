@@ -1,18 +1,35 @@
 #include "edge/shown_buttons.h"
 
 #include "edge/given_input.h"
-#include "edge/presentation.h"
-#include "gui.h"
+#include "edge/window.h"
+#include "platform/presentation.h"
 
 #include <raylib.h>
 
+#include <cstddef>
 #include <vector>
 
-static std::vector<Rectangle> buttons;
+// The buttons of the frame being drawn, and of the frame just drawn.
+static std::vector<Rectangle> drawn, buttons;
+
+void ButtonShown(Rectangle rect)
+{
+    drawn.push_back(rect);
+}
+
+// NOTE: raylib 6.0's CheckCollisionPointRec leaves out the right and bottom edges; a button
+// counts all four of its edges as inside, as raylib 4.5 did.
+bool PointOnButton(Vector2 point, Rectangle rect)
+{
+    return (point.x >= rect.x) && (point.x <= rect.x + rect.width) && (point.y >= rect.y) &&
+           (point.y <= rect.y + rect.height);
+}
 
 void TakeButtonsShown()
 {
-    TakeShownButtons(buttons);
+    // Swapped rather than copied: both lists keep their room, and no frame allocates.
+    buttons.swap(drawn);
+    drawn.clear();
 }
 
 bool ButtonsShown()
@@ -23,7 +40,7 @@ bool ButtonsShown()
 int OutlinedButton()
 {
     Vector2 pointer = GetMousePosition();
-    for (size_t i = 0; i < buttons.size(); i++)
+    for (std::size_t i = 0; i < buttons.size(); i++)
         if (PointOnButton(pointer, buttons[i])) return (int)i;
     return -1;
 }

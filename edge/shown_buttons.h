@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_EDGE
+#include "rooms/room.h"
 
 // The buttons of the screen just drawn, as the pads and the keyboard step through them: the
 // outline moves from button to button by moving the pointer onto the next one, which outlines it

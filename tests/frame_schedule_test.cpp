@@ -3,7 +3,7 @@
 // the sleeps it asks for, and that none returns before its deadline. A busy machine may wake the
 // test late at any point; the schedule's answer to a late frame is what is judged.
 
-#include "desktop/frame_schedule.h"
+#include "platform/desktop/frame_schedule.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "capture/gif_recorder.h"
 #include "capture_checks.h"
+#include "edge/window.h"
 #include "files.h"
 #include "harness.h"
 #include "platform/platform.h"
@@ -82,7 +83,7 @@ TEST(Capture, RecorderWithoutAThreadEncodesThePixelsThatCameInLater)
     };
     {
         GifRecorder recorder(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), path, width, height,
-                             false, false);
+                             false, false, gameFramesPerSecond);
         // Two frames added before their pixels are in, then one more after the first encoding.
         unsigned char *first = recorder.FrameBuffer();
         recorder.Add(first, 2);
@@ -121,7 +122,8 @@ struct HandFedRecording
     int added = 0;
 
     HandFedRecording(const std::string &path)
-        : recorder(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), path, width, height, false, false)
+        : recorder(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), path, width, height, false, false,
+                   gameFramesPerSecond)
     {}
     static Rgb Colour(int image) { return Rgb{ 40 * image % 256, 255 - 30 * image % 256, 100 }; }
     // Returns false when there was no room, and the frames went to the image before.

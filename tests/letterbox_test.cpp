@@ -1,7 +1,7 @@
 // The letterbox's geometry without a window: where the frame shows in windows of other sizes and
 // shapes, and which game pixel the pointer is over there, at whole and fractional scales alike.
 
-#include "desktop/letterbox.h"
+#include "platform/desktop/letterbox.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +72,16 @@ TEST(Letterbox, PointerMapsToTheGamePixelShownUnderIt)
         };
     for (const Case &c : atOneAndAHalf)
     {
-        Vector2 pixel = GamePixelUnder(Vector2{ c.windowX, c.windowY }, oneAndAHalf, 800, 450);
+        Vector2 pixel = GamePixelAt(Vector2{ c.windowX, c.windowY }, oneAndAHalf, 800, 450);
         EXPECT_EQ(std::vector<float>({ pixel.x, pixel.y }), std::vector<float>({ c.gameX, c.gameY }))
             << "window point " << c.windowX << ", " << c.windowY << " at 1.5";
     }
     // Bars left and right of the frame, which shows at 1:1 from x = 100.
     const Rectangle barred{ 100, 0, 800, 450 };
-    EXPECT_LT(GamePixelUnder(Vector2{ 99, 200 }, barred, 800, 450).x, 0);
-    EXPECT_EQ(GamePixelUnder(Vector2{ 100, 200 }, barred, 800, 450).x, 0);
-    EXPECT_EQ(GamePixelUnder(Vector2{ 899, 200 }, barred, 800, 450).x, 799);
-    EXPECT_GE(GamePixelUnder(Vector2{ 900, 200 }, barred, 800, 450).x, 800);
+    EXPECT_LT(GamePixelAt(Vector2{ 99, 200 }, barred, 800, 450).x, 0);
+    EXPECT_EQ(GamePixelAt(Vector2{ 100, 200 }, barred, 800, 450).x, 0);
+    EXPECT_EQ(GamePixelAt(Vector2{ 899, 200 }, barred, 800, 450).x, 799);
+    EXPECT_GE(GamePixelAt(Vector2{ 900, 200 }, barred, 800, 450).x, 800);
 }
 
 // The pad moves the pointer onto a button in window points: every game pixel's window point maps
@@ -96,8 +96,8 @@ TEST_P(LetterboxLayout, WindowPointOfEveryGamePixelMapsBackToIt)
         for (int x = 0; x < l.frameWidth; x++)
         {
             Vector2 point =
-                WindowPointOver(Vector2{ (float)x, (float)y }, l.picture, l.frameWidth, l.frameHeight);
-            Vector2 back = GamePixelUnder(point, l.picture, l.frameWidth, l.frameHeight);
+                WindowPointAt(Vector2{ (float)x, (float)y }, l.picture, l.frameWidth, l.frameHeight);
+            Vector2 back = GamePixelAt(point, l.picture, l.frameWidth, l.frameHeight);
             if ((back.x != x || back.y != y) && wrong++ == 0)
                 ADD_FAILURE() << "game pixel " << x << ", " << y << " -> window " << point.x << ", "
                               << point.y << " -> game " << back.x << ", " << back.y;

@@ -1,8 +1,8 @@
 // The desktop window's fit without a window: its size and place for the game's frame on screens
 // of other sizes, scales and panels, and the pointer's mapping where the window counts in points.
 
-#include "desktop/letterbox.h"
-#include "desktop/window_fit.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/desktop/window_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +130,8 @@ TEST(WindowFit, PointsMapToTheGamePixelShownUnderThemAndBack)
         for (int y = 0; y < c.shown.frameHeight; y++)
             for (int x = 0; x < c.shown.frameWidth; x++)
             {
-                Vector2 point = WindowPointAtPixel(c.shown, Vector2{ (float)x, (float)y });
-                Vector2 back = GamePixelAtPoint(c.shown, point);
+                Vector2 point = WindowPointAt(Vector2{ (float)x, (float)y }, c.shown);
+                Vector2 back = GamePixelAt(point, c.shown);
                 if ((back.x != x || back.y != y) && wrong++ == 0)
                     ADD_FAILURE() << c.name << ": game pixel " << x << ", " << y << " -> window point "
                                   << point.x << ", " << point.y << " -> game pixel " << back.x << ", "
@@ -142,10 +142,10 @@ TEST(WindowFit, PointsMapToTheGamePixelShownUnderThemAndBack)
     // At 2 a point covers two framebuffer pixels; "Game Start"'s left edge pixel column (601) is
     // under points 300.5 to 301 once scaled 1:2 from the frame's 800 to 1600 pixels.
     const ShownFrame atTwo{ 800, 450, 1600, 900, { 0, 0, 1600, 900 }, 2.0f };
-    EXPECT_EQ(GamePixelAtPoint(atTwo, Vector2{ 300.5f, 135.2f }).x, 300);
-    EXPECT_EQ(GamePixelAtPoint(atTwo, Vector2{ 345.75f, 135.2f }).y, 135);
+    EXPECT_EQ(GamePixelAt(Vector2{ 300.5f, 135.2f }, atTwo).x, 300);
+    EXPECT_EQ(GamePixelAt(Vector2{ 345.75f, 135.2f }, atTwo).y, 135);
     // The bars beside a barred picture lie outside the frame.
     const ShownFrame barred{ 800, 450, 1000, 600, { 0, 19, 1000, 563 }, 1.25f };
-    EXPECT_LT(GamePixelAtPoint(barred, Vector2{ 400, 10 }).y, 0);
-    EXPECT_GE(GamePixelAtPoint(barred, Vector2{ 400, 470 }).y, 450);
+    EXPECT_LT(GamePixelAt(Vector2{ 400, 10 }, barred).y, 0);
+    EXPECT_GE(GamePixelAt(Vector2{ 400, 470 }, barred).y, 450);
 }

@@ -1,1 +1,2 @@
-set(ZEPHLIT_PLATFORM_SOURCES platform/linux/platform.cpp platform/linux/steady_clock.cpp platform/standard_log.cpp)
+set(ZEPHLIT_PLATFORM_SOURCES platform/linux/files.cpp platform/linux/end_requests.cpp platform/linux/steady_clock.cpp
+    platform/standard_log.cpp)

@@ -1,7 +1,7 @@
 // The desktop's frame clock on Linux: the monotonic clock, and a sleep until an absolute time on
 // it, which the kernel ends as soon as that time has come (its timer slack, 50 us by default).
 
-#include "platform/platform.h"
+#include "platform/steady_clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,7 +1,7 @@
 // The browser's captures reach the player as downloads: the game writes them into emscripten's
 // in-memory file system, and the page offers each finished file (downloads.js).
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 // downloads.js
 extern "C" void zephlitOfferDownload(const char *path);

@@ -1,7 +1,7 @@
 // Files in the browser: emscripten's in-memory file system, the page's alone and always
 // writable; the files stay there for the page's lifetime.
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,11 +2,7 @@
 // presented frame hands control back to the page until the next frame is due
 // (frame_clock.js), and the input the page gave meanwhile reaches the game.
 
-#include "platform/platform.h"
-
-#include "config.h"
-#include "edge/frame_due.h"
-#include "platform/web/after_wait.h"
+#include "platform/frames.h"
 
 #include <raylib.h>
 
@@ -17,6 +13,13 @@ extern "C" void zephlitWaitForNextFrame(double frameMs, int lateFrames);
 
 // Frames the schedule may fall behind and still catch up on; a longer gap starts it afresh.
 static const int catchUpFrames = 4;
+
+static double frameMs = 0;
+
+void PaceFramesAt(int framesPerSecond)
+{
+    frameMs = 1000.0 / framesPerSecond;
+}
 
 // NOTE: raylib 6.0 ends each frame by waiting out the rest of the frame time in nanosleep, which
 // this emscripten (3.1.6) turns into a busy loop on the page's only thread: a full core spent
@@ -35,11 +38,7 @@ void FramePresented()
     zephlitCountPresentedFrame();
     // Input reaches raylib only while the game waits: the first frame of a turn sees it, as any
     // frame after a wait does, and a frame run at once after it sees it as already read.
-    const double frameMs = 1000.0 / gameFramesPerSecond;
     if (!zephlitFrameDueInThisTurn(frameMs)) zephlitWaitForNextFrame(frameMs, catchUpFrames);
-    PlayTouchAsKeysAndPointer();
-    ShowPlayControlForPlay();
-    KeepPointerOnWholePixels();
 }
 
 // A frame is shown as soon as it is drawn and waits for the next animation frame after that.

@@ -6,7 +6,7 @@
 // nothing; the copy is read once the frame is shown, in the time before the next one
 // (frame_readback.js).
 
-#include "platform/platform.h"
+#include "platform/frames.h"
 
 #include <emscripten.h>
 

@@ -1,6 +1,6 @@
 // The browser's WebGL context comes with the page's canvas; raylib says what it is.
 
-#include "edge/graphics_path.h"
+#include "platform/presentation.h"
 
 #include <raylib.h>
 

@@ -3,11 +3,9 @@
 // devicePixelRatio); emscripten maps the pointer from the page back to canvas pixels, and the
 // game puts it on whole pixels.
 
-#include "edge/presentation.h"
+#include "platform/presentation.h"
 
-#include "edge/window_backend.h"
-#include "edge/window_size.h"
-#include "platform/web/after_wait.h"
+#include "platform/window_size.h"
 
 #include <raylib.h>
 

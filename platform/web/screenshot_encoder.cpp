@@ -2,9 +2,7 @@
 // (screenshot_encoder.js, png_worker.js), which writes the file by its name once the picture is
 // encoded; the game takes up the outcomes between frames.
 
-#include "platform/platform.h"
-
-#include "capture/capture_files.h"
+#include "platform/screenshots.h"
 
 #include <unistd.h>
 
@@ -20,8 +18,7 @@ bool EncodeScreenshot(Screenshot &shot)
     if (zephlitScreenshotsWaiting() >= maxWaitingScreenshots) return false;
     // The browser writes the part file by its name once the picture is encoded.
     close(shot.fd);
-    zephlitQueuePngEncode(shot.path.c_str(), PartFile(shot.path).c_str(), shot.pixels.get(), shot.width,
-                          shot.height);
+    zephlitQueuePngEncode(shot.path.c_str(), shot.part.c_str(), shot.pixels.get(), shot.width, shot.height);
     shot.pixels.reset();
     return true;
 }
@@ -38,4 +35,11 @@ std::vector<ScreenshotOutcome> EncodedScreenshots()
 void FinishScreenshots()
 {
     zephlitWaitForScreenshots();
+}
+
+bool EncoderHasThread()
+{
+    // Built without pthreads: a worker would need SharedArrayBuffer and cross-origin isolation
+    // headers that a plain static host does not send.
+    return false;
 }

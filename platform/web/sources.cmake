@@ -9,7 +9,7 @@ set(ZEPHLIT_PLATFORM_SOURCES
     platform/web/screenshot_encoder.cpp
     platform/web/downloads.cpp
     platform/web/files.cpp
-    platform/web/one_thread.cpp
+    platform/web/end_requests.cpp
     platform/web/window_icon.cpp
     platform/web/graphics_path.cpp
     platform/standard_log.cpp)

@@ -1,5 +1,5 @@
 // The browser shows the page's icons in the tab: the game's canvas has no window icon of its own.
 
-#include "edge/window_icon.h"
+#include "platform/presentation.h"
 
 void ShowWindowIcon() {}

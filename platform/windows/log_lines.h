@@ -1,6 +1,7 @@
 #pragma once
 
-#include "edge/not_for_scenes.h"
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_PLATFORM
+#include "rooms/room.h"
 
 #include <cstdio>
 

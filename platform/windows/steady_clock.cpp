@@ -4,7 +4,7 @@
 // of a millisecond; elsewhere (older systems, wine) an ordinary timer is used with the system's
 // timer at 1 ms, which raylib already asks for when the window opens.
 
-#include "platform/platform.h"
+#include "platform/steady_clock.h"
 
 #include <windows.h>
 

@@ -1,55 +1,143 @@
 #!/usr/bin/env bash
-# The scenes stay free of devices, captures and platforms: a scene (a file built with
-# ZEPHLIT_SCENE, as CMakeLists.txt builds the scenes, the button and the bird) that includes any
-# header of the edge but edge/window.h, of the captures, of the desktop or of a platform does not
-# build, and says why; edge/window.h, the scenes' way to the window, builds. With the build tree's
-# compile_commands.json, also that the build compiles every scene's file (the repository root's
-# .cpp files but main.cpp) with ZEPHLIT_SCENE, as the probes here are.
-#   bash tests/rooms/scenes_stay_out.sh C++-COMPILER [COMPILE_COMMANDS]
+# The rooms keep to their order (rooms/room.h): the scenes, the button and the bird at the root,
+# the edge (whose edge/window.h is the scenes' one door), the captures, the platforms. Checked
+# three ways:
+# - every header of the game, included from a file of each room: it builds where the header's
+#   room is that room's own or below it (the scenes: the door alone), and otherwise stops the
+#   build saying why;
+# - with the build tree's compile_commands.json, that the build compiles each of the game's files
+#   as a file of the room its folder is;
+# - with the build tree's room_links.txt (CMakeLists.txt), that each room's target links rooms
+#   below it alone.
+#   bash tests/rooms/scenes_stay_out.sh C++-COMPILER [COMPILE_COMMANDS [ROOM_LINKS]]
 set -uo pipefail
-compiler=$1 commands=${2:-}
+compiler=$1 commands=${2:-} links=${3:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-reason="devices, captures and platforms stay behind the edge"
+scene_reason="devices, captures and platforms stay behind the edge"
+up_reason="nothing behind the edge reaches up"
 failed=0 checked=0
 
-# Compiles a scene's file that includes `header` alone; prints what the compiler said.
-compile_scene()
+# The rooms' numbers, as rooms/room.h has them.
+declare -A level=([PLATFORM]=1 [CAPTURE]=2 [EDGE]=3 [DOOR]=4 [GAME]=5)
+rooms=(PLATFORM CAPTURE EDGE GAME)
+
+fail()
 {
-    printf '#include "%s"\n' "$1" | "$compiler" -std=c++17 -fsyntax-only -DZEPHLIT_SCENE -I"$root" -x c++ - 2>&1
+    echo "FAIL $*"
+    failed=$((failed + 1))
+}
+
+# The room a file of the game is in, by its folder.
+room_of_file()
+{
+    case $1 in
+        edge/window.h) echo DOOR ;;
+        edge/*) echo EDGE ;;
+        capture/*) echo CAPTURE ;;
+        platform/*) echo PLATFORM ;;
+        */*) echo none ;;
+        *) echo GAME ;;
+    esac
+}
+
+# Whether a file of room $1 may include a header of room $2.
+may_include()
+{
+    local from=${level[$1]} to=${level[$2]}
+    if [ "$1" = GAME ]; then
+        [ "$to" -ge "${level[DOOR]}" ]
+    else
+        [ "$to" -le "$from" ] || { [ "$1" = EDGE ] && [ "$2" = DOOR ]; }
+    fi
+}
+
+# What the compiler says of a file of room $1 that includes header $2 alone.
+compile_in_room()
+{
+    printf '#include "%s"\n' "$2" |
+        "$compiler" -std=c++17 -fsyntax-only -DZEPHLIT_ROOM="ZEPHLIT_ROOM_$1" -I"$root" -x c++ - 2>&1
 }
 
 cd "$root" || exit 1
 # platform/web/include/ holds a header for the libraries (GLFW's calls emscripten lacks), not one of ours.
-for header in $(find edge capture desktop platform -path platform/web/include -prune -o -name '*.h' -print | sort); do
+headers=$(find edge capture platform -path platform/web/include -prune -o -name '*.h' -print; ls ./*.h | sed 's|^\./||')
+for header in $(sort <<<"$headers"); do
+    named=$(sed -nE 's/^#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_([A-Z]+)$/\1/p' "$header" | head -1)
+    expected=$(room_of_file "$header")
     checked=$((checked + 1))
-    if [ "$header" = edge/window.h ]; then
-        if ! out=$(compile_scene "$header"); then
-            echo "FAIL a scene cannot include $header: $out"
-            failed=$((failed + 1))
-        fi
+    if [ "$named" != "$expected" ]; then
+        fail "$header names its room ${named:-nowhere}, not $expected, the room of its folder"
         continue
     fi
-    out=$(compile_scene "$header")
-    if [ $? -eq 0 ] || [[ "$out" != *"$reason"* ]]; then
-        echo "FAIL a scene that includes $header builds, or fails for another reason: ${out:-no error}"
-        failed=$((failed + 1))
-    fi
-done
-if [ -n "$commands" ]; then
-    for scene in $(ls ./*.cpp | grep -v '^./main.cpp$'); do
-        checked=$((checked + 1))
-        built=$(/usr/bin/python3 - "$commands" "$root/${scene#./}" <<'PY'
-import json, sys
-entries = [e for e in json.load(open(sys.argv[1])) if e["file"] == sys.argv[2]]
-words = [w for e in entries for w in e.get("arguments") or e["command"].split()]
-print("with" if entries and "-DZEPHLIT_SCENE" in words else "without" if entries else "not built")
-PY
-        )
-        if [ "$built" != with ]; then
-            echo "FAIL the build compiles ${scene#./} ${built} ZEPHLIT_SCENE"
-            failed=$((failed + 1))
+    for room in "${rooms[@]}"; do
+        out=$(compile_in_room "$room" "$header")
+        if may_include "$room" "$expected"; then
+            # Only the rooms' refusals count: a platform's header may need that platform's own.
+            if [[ "$out" == *"$scene_reason"* || "$out" == *"$up_reason"* ]]; then
+                fail "a file of room $room cannot include $header: $out"
+            fi
+        else
+            reason=$up_reason
+            [ "$room" = GAME ] && reason=$scene_reason
+            if [[ "$out" != *"$reason"* ]]; then
+                fail "a file of room $room that includes $header builds, or fails for another reason: ${out:-no error}"
+            fi
         fi
     done
+done
+
+if [ -n "$commands" ]; then
+    # Every file of the game the build compiles, and the room it compiles it in.
+    built=$(/usr/bin/python3 - "$commands" "$root" <<'PY'
+import collections, json, os, re, subprocess, sys
+commands, root = sys.argv[1], sys.argv[2]
+ours = set(subprocess.check_output(["git", "-C", root, "ls-files", "*.cpp", "*.c"], text=True).split())
+rooms = collections.defaultdict(set)
+for entry in json.load(open(commands)):
+    path = os.path.relpath(entry["file"], root)
+    if path not in ours or path.startswith(("tests/", "bench/")):
+        continue
+    words = entry.get("arguments") or entry["command"].split()
+    named = [m.group(1) for w in words for m in [re.match(r"-DZEPHLIT_ROOM=ZEPHLIT_ROOM_([A-Z]+)$", w)] if m]
+    # A test may build a file of the game into itself, in no room.
+    rooms[path].add(named[0] if named else "")
+for path in sorted(rooms):
+    print(path, ",".join(sorted(r for r in rooms[path] if r)) or "none")
+PY
+    )
+    while read -r file room; do
+        [ -n "$file" ] || continue
+        checked=$((checked + 1))
+        expected=$(room_of_file "$file")
+        if [ "$room" != "$expected" ]; then
+            fail "the build compiles $file in room $room, not $expected"
+        fi
+    done <<<"$built"
 fi
-echo "rooms: $checked headers and scenes, $failed failed"
+
+if [ -n "$links" ]; then
+    # A line a target: "zephlit_edge: zephlit_libs;zephlit_captures;zephlit_platform".
+    declare -A target_room=([zephlit_scenes]=GAME [zephlit_edge]=EDGE [zephlit_captures]=CAPTURE
+        [zephlit_platform]=PLATFORM [zephlit_geometry]=PLATFORM [zephlit_window_icon]=PLATFORM)
+    while IFS= read -r line; do
+        [ -n "$line" ] || continue
+        target=${line%%:*}
+        checked=$((checked + 1))
+        from=${target_room[$target]:-}
+        if [ -z "$from" ]; then
+            fail "room_links.txt names $target, which is no room's target"
+            continue
+        fi
+        IFS=';' read -ra linked <<<"${line#*: }"
+        for to_target in "${linked[@]}"; do
+            to=${target_room[$to_target]:-}
+            [ -n "$to" ] || continue
+            if [ "$to_target" = "$target" ] || [ "${level[$to]}" -gt "${level[$from]}" ] ||
+                { [ "$from" = GAME ] && [ "$to" != EDGE ]; }; then
+                fail "$target (room $from) links $to_target (room $to): a room links the rooms below it alone"
+            fi
+        done
+    done <"$links"
+fi
+echo "rooms: $checked headers, files and targets, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,24 @@
+#pragma once
+
+#define ZEPHLIT_HEADER_ROOM ZEPHLIT_ROOM_PLATFORM
+#include "rooms/room.h"
+
+// Input a platform reads itself rather than through raylib, and what it shows of the game's state
+// beside the game's frame. The edge asks for them once a frame, after the frame's turn
+// (FramePresented): the desktop has none of them.
+
+// The touches since the last call, in the window's units: a tap, where the fingers rest, and the
+// presses of a control outside the game's frame that stands for ESC (the page's play control).
+struct Touches
+{
+    bool tapped = false;
+    float tapX = 0, tapY = 0;
+    int fingers = 0; // resting now
+    float fingerX = 0, fingerY = 0;
+    int escapes = 0;
+};
+Touches TakeTouches();
+
+// What the page's play control offers: "Pause" while `playing`, "Quit" while also `paused`,
+// hidden otherwise.
+void ShowPlayControl(bool playing, bool paused);
