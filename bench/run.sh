@@ -23,7 +23,7 @@ skipped() # group, why
     printf '%-9s skipped: %s\n' "$1" "$2"
 }
 
-# The game as shipped (its own objects, ending its frames through its own EndFrame) against the
+# The game as shipped (its own objects, ending its frames through ShowFrameAndTakeInput) against the
 # same-frame loop and the one-text floor, in every scene.
 desktop_rows()
 {

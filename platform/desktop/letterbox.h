@@ -37,5 +37,5 @@ struct ShownFrame
 // edge pixels act at every scale as at 1:1, and outside the frame in the bars beside the picture.
 Vector2 GamePixelAt(Vector2 windowPoint, const ShownFrame &shown);
 
-// The point of the window, in window units, that GamePixelAtPoint maps to `gamePixel`.
+// The point of the window, in window units, that GamePixelAt maps to `gamePixel`.
 Vector2 WindowPointAt(Vector2 gamePixel, const ShownFrame &shown);

@@ -96,7 +96,7 @@ set(ZEPHLIT_WEB_GAME_OPTIONS
     # being encoded (screenshot_encoder.js).
     -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[zephlitWaitForNextFrame,zephlitWaitForScreenshots]"
-    # The wait is reached through direct calls only (main, a scene's Tick, EndFrame,
+    # The wait is reached through direct calls only (main, a scene's Tick, ShowFrameAndTakeInput,
     # FramePresented); callbacks through pointers (raylib's GLFW and emscripten handlers) never
     # wait, so they are left as they are: a quarter less wasm. A frame ended through a pointer
     # would hang the page, which the browser walk-through would show.
