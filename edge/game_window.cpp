@@ -44,6 +44,11 @@ void ResizeWindow(int width, int height)
     PresentFramesOfSize(width, height);
 }
 
+const char *EndRequested()
+{
+    return EndRequestNoted();
+}
+
 void CloseGameWindow()
 {
     FinishCaptures();

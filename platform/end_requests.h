@@ -10,5 +10,5 @@
 void WatchForEndRequests(void (*finishNow)());
 
 // The name of the request to end the game that has come, or nullptr while none has (the game's
-// loop asks through edge/window.h).
-const char *EndRequested();
+// loop asks through edge/window.h's EndRequested).
+const char *EndRequestNoted();

@@ -13,7 +13,7 @@ void NoteEndRequest(int signal)
     endSignal = signal;
 }
 
-const char *EndRequested()
+const char *EndRequestNoted()
 {
     switch (endSignal)
     {

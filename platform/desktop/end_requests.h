@@ -4,7 +4,7 @@
 #include "rooms/room.h"
 
 // A request to end the game, noted where it arrives (a signal handler, a console event's thread,
-// the window's message) and read by the loop through EndRequested (platform/end_requests.h).
+// the window's message) and read by the loop through EndRequestNoted (platform/end_requests.h).
 
 // Windows' session ending (WM_ENDSESSION), told apart from the signals' numbers.
 static const int sessionEnding = -1;

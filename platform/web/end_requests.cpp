@@ -4,7 +4,7 @@
 
 void WatchForEndRequests(void (*)()) {}
 
-const char *EndRequested()
+const char *EndRequestNoted()
 {
     return nullptr;
 }

@@ -8,7 +8,9 @@
 # - with the build tree's compile_commands.json, that the build compiles each of the game's files
 #   as a file of the room its folder is;
 # - with the build tree's room_links.txt (CMakeLists.txt), that each room's target links rooms
-#   below it alone.
+#   below it alone, and that no room's objects call a function a room above defines (nor the
+#   game's one defined behind the door but in the edge): a declaration written out by hand links
+#   no better than an include builds.
 #   bash tests/rooms/scenes_stay_out.sh C++-COMPILER [COMPILE_COMMANDS [ROOM_LINKS]]
 set -uo pipefail
 compiler=$1 commands=${2:-} links=${3:-}
@@ -138,6 +140,46 @@ if [ -n "$links" ]; then
             fi
         done
     done <"$links"
+fi
+if [ -n "$links" ]; then
+    # What each room's objects call and define, from the build tree the links file is in.
+    calls=$(/usr/bin/python3 - "$(dirname "$links")/CMakeFiles" <<'PY'
+import glob, os, subprocess, sys
+objects = sys.argv[1]
+rooms = {"zephlit.dir": "GAME", "zephlit_loop.dir": "GAME", "zephlit_scenes.dir": "GAME",
+         "zephlit_edge.dir": "EDGE", "zephlit_captures.dir": "CAPTURE", "zephlit_platform.dir": "PLATFORM",
+         "zephlit_geometry.dir": "PLATFORM", "zephlit_window_icon.dir": "PLATFORM"}
+level = {"PLATFORM": 1, "CAPTURE": 2, "EDGE": 3, "GAME": 5}
+defined, called = {}, []
+for folder, room in rooms.items():
+    for obj in glob.glob(os.path.join(objects, folder, "**", "*.o"), recursive=True):
+        name = os.path.relpath(obj, objects)
+        for line in subprocess.run(["nm", "--defined-only", "-g", obj], capture_output=True, text=True).stdout.splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[1] in "TDBRW":
+                defined.setdefault(parts[2], room)
+        for line in subprocess.run(["nm", "--undefined-only", obj], capture_output=True, text=True).stdout.splitlines():
+            called.append((name, room, line.split()[-1]))
+names = {}
+for obj, room, symbol in called:
+    where = defined.get(symbol)
+    if where is None or where == room:
+        continue
+    if level[where] > level[room] or room == "GAME" and where != "EDGE":
+        if symbol not in names:
+            names[symbol] = subprocess.run(["c++filt", symbol], capture_output=True, text=True).stdout.strip()
+        print(f"{obj} (room {room}) calls {names[symbol]}, defined in room {where}")
+print("checked")
+PY
+    )
+    checked=$((checked + 1))
+    while IFS= read -r line; do
+        case $line in
+            checked) ;;
+            *) fail "$line: a room reaches the rooms below it alone, the game the edge alone" ;;
+        esac
+    done <<<"$calls"
+    [[ $calls == *checked ]] || fail "the rooms' objects could not be read: $calls"
 fi
 echo "rooms: $checked headers, files and targets, $failed failed"
 [ "$failed" -eq 0 ]
