@@ -1,6 +1,7 @@
 // The bare raylib loop the game is compared with: a window, a clear and one text per frame, for
 // as many frames per phase as the benchmarked game, and the same resize where the game grows.
 
+#include "config.h"
 #include "frames.h"
 
 #include <raylib.h>
@@ -8,7 +9,6 @@
 namespace
 {
 int frame = 0;
-const int splashFrames = 120;
 
 Phase BarePhase()
 {
@@ -22,11 +22,11 @@ int main()
 {
     CurrentPhase = BarePhase;
     SetTargetFPS(60);
-    InitWindow(800, 450, "bare loop");
+    InitWindow(screenWidth, screenHeight, "bare loop");
     const int frames = splashFrames + 3 * benchFramesPerPhase;
     while (frame < frames)
     {
-        if (frame == splashFrames + benchFramesPerPhase) SetWindowSize(1200, 900);
+        if (frame == splashFrames + benchFramesPerPhase) SetWindowSize(GamescreenWidth, GamescreenHeight);
         frame++;
         BeginDrawing();
         ClearBackground(BLACK);

@@ -44,13 +44,15 @@ import cdp  # noqa: E402
 import embedded  # noqa: E402
 import rate  # noqa: E402
 import webkit  # noqa: E402
-from page_contract import FRAME_PRESENTED, FRAMES_SHOWN  # noqa: E402
+from page_contract import FRAME_PRESENTED, FRAMES_SHOWN, GAME  # noqa: E402
 from walkthrough import serve, start_xvfb  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "scripts"))
 import serve_web  # noqa: E402
 
-SPLASH_FRAMES = 120
+SPLASH_FRAMES = GAME["splashFrames"]
+# The play scene has begun once the canvas has its size.
+IN_PLAY = "Module.canvas.width === %d" % GAME["GamescreenWidth"]
 POINTER = (690, 270)  # on "Game Start", as in the desktop rows
 SETTLE_S = 1.0        # after a scene starts, before its frames count
 MEASURE_S = 10.0
@@ -166,7 +168,7 @@ def run_once(url, folder):
         page.mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
         time.sleep(page.HOLD)
         page.mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
-        if not page.wait_for("Module.canvas.width === 1200", timeout=10):
+        if not page.wait_for(IN_PLAY, timeout=10):
             raise RuntimeError("%s: the play scene never came" % url)
         play = measure(browser, page)
         return {"first": first, "menu": menu, "play": play, "bytes": loaded_bytes(page, folder)}
@@ -294,7 +296,7 @@ def webkit_run(browser, url, folder):
     page.move(x, y)
     menu = webkit_measure(page)[0]
     page.click(x, y)
-    if not page.wait_for("Module.canvas.width === 1200", timeout=10):
+    if not page.wait_for(IN_PLAY, timeout=10):
         raise RuntimeError("WebKit: the play scene never came")
     play = webkit_measure(page)[0]
     files = {}
@@ -485,7 +487,7 @@ def capture_run(url, how):
         page.mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
         time.sleep(page.HOLD)
         page.mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
-        if not page.wait_for("Module.canvas.width === 1200", timeout=10):
+        if not page.wait_for(IN_PLAY, timeout=10):
             raise RuntimeError("%s: the play scene never came" % url)
         play = scene()
         # The screenshots as the player gets them, as downloads (the shortened script keeps no

@@ -5,6 +5,7 @@
 // of play; this loop replays exactly that. The benchmark's pixel check compares its frames with
 // the game's, so a change to what the game draws shows up there first.
 
+#include "config.h"
 #include "drive.h"
 #include "frames.h"
 #include "same_frames.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const int splashFrames = 120;
-
 Phase phase = phaseSplash;
 
 Phase SamePhase()
@@ -36,23 +35,23 @@ int main()
         DriveInput(p, frames);
     };
     SetTargetFPS(60);
-    InitWindow(800, 450, "Zephlit");
+    InitWindow(screenWidth, screenHeight, "Zephlit");
     SetWindowState(FLAG_WINDOW_ALWAYS_RUN);
 
-    SameResize(800, 450);
+    SameResize(screenWidth, screenHeight);
     SetWindowTitle("Zephlit Logo Screen");
     phase = phaseSplash;
     for (int i = 0; i < splashFrames; i++)
         SameSplashFrame();
 
-    SameResize(800, 450);
+    SameResize(screenWidth, screenHeight);
     SetWindowTitle("Zephlit Main Menu");
     Texture2D picture = LoadTexture("Assets/birddrawing.png");
     phase = phaseMenu;
     for (int i = 0; i < menuFrames; i++)
         SameMenuFrame(picture);
 
-    SameResize(1200, 900);
+    SameResize(GamescreenWidth, GamescreenHeight);
     SetWindowTitle("Zephlit");
     phase = phasePlay;
     for (int i = 0; i < playFrames; i++)

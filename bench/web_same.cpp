@@ -6,6 +6,7 @@
 // the game's click on "Game Start" does. Each frame is counted and announced to the page by that
 // call of the game's (platform/web/frame_clock.js), so that the benchmark watches both alike.
 
+#include "config.h"
 #include "same_frames.h"
 
 #include <emscripten.h>
@@ -16,8 +17,6 @@ extern "C" void zephlitCountPresentedFrame();
 
 namespace
 {
-const int splashFrames = 120;
-
 enum class Scene
 {
     splash,
@@ -37,7 +36,7 @@ void Frame()
         SameSplashFrame();
         if (++frames == splashFrames)
         {
-            SameResize(800, 450);
+            SameResize(screenWidth, screenHeight);
             SetWindowTitle("Zephlit Main Menu");
             picture = LoadTexture("Assets/birddrawing.png");
             scene = Scene::menu;
@@ -51,7 +50,7 @@ void Frame()
             SameMenuFrame(picture);
             break;
         }
-        SameResize(1200, 900);
+        SameResize(GamescreenWidth, GamescreenHeight);
         SetWindowTitle("Zephlit");
         scene = Scene::play;
         [[fallthrough]];
@@ -66,8 +65,8 @@ void Frame()
 
 int main()
 {
-    InitWindow(800, 450, "Zephlit");
-    SameResize(800, 450);
+    InitWindow(screenWidth, screenHeight, "Zephlit");
+    SameResize(screenWidth, screenHeight);
     SetWindowTitle("Zephlit Logo Screen");
     emscripten_set_main_loop(Frame, 0, 1);
     return 0;

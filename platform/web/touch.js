@@ -1,6 +1,6 @@
 // The page's side of touch (touch.cpp) and of its play control (play_control.cpp): what the page
 // queues on Module, and what its control says, under the names of the page–game contract
-// (page_contract.js).
+// (page_contract.json).
 mergeInto(LibraryManager.library, {
     // Takes the oldest tap not taken yet (1, its position in `tap`), and where the latest finger
     // still down is (`fingers` of them, at `finger`); the presses of the page's control since the

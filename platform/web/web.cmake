@@ -25,12 +25,38 @@ if(ZEPHLIT_CLOSURE_COMPILER)
     add_link_options(--closure 1)
 endif()
 
-# The platform's JavaScript, a library beside each of its C++ files, and the names they share
-# with the page, the tests and the benchmark (page_contract.js), read first: the others take the
-# names from it as they are built.
-set(ZEPHLIT_WEB_LIBRARIES page_contract.js frame_clock.js touch.js frame_readback.js screenshot_encoder.js
-    downloads.js)
+# The names the page, the game's JavaScript, the tests and the benchmark share: the page–game
+# contract (page_contract.json; page_contract.md says what each name is). The game's libraries take
+# them from the first of them, which only sets them as they are built, and a name the contract
+# lacks fails the link: page_contract_library.js, the file as that library.
+set(ZEPHLIT_PAGE_CONTRACT "${ZEPHLIT_WEB_DIR}/page_contract.json")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZEPHLIT_PAGE_CONTRACT}")
+file(READ "${ZEPHLIT_PAGE_CONTRACT}" ZEPHLIT_PAGE_NAMES)
+string(JSON ZEPHLIT_PAGE_ROLES ERROR_VARIABLE contract_error LENGTH "${ZEPHLIT_PAGE_NAMES}")
+if(contract_error)
+    message(FATAL_ERROR "${ZEPHLIT_PAGE_CONTRACT}: not JSON: ${contract_error}")
+endif()
+string(STRIP "${ZEPHLIT_PAGE_NAMES}" ZEPHLIT_PAGE_NAMES)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/page_contract_library.js" @ONLY CONTENT [=[
+// platform/web/page_contract.json, the page–game contract, as the game's first library: it only
+// sets the names for the others, which take each as they are built.
+globalThis.zephlitPage = @ZEPHLIT_PAGE_NAMES@;
+
+// A name the contract lacks fails the build, rather than reaching the code as "undefined".
+globalThis.zephlitPage = (function strict(names) {
+    return new Proxy(names, {
+        get: (target, role) => {
+            if (!(role in target)) throw new Error("the page–game contract has no " + String(role));
+            return typeof target[role] === "object" ? strict(target[role]) : target[role];
+        },
+    });
+})(globalThis.zephlitPage);
+]=])
+
+# The platform's JavaScript, a library beside each of its C++ files, after the contract's.
+set(ZEPHLIT_WEB_LIBRARIES frame_clock.js touch.js frame_readback.js screenshot_encoder.js downloads.js)
 list(TRANSFORM ZEPHLIT_WEB_LIBRARIES PREPEND "${ZEPHLIT_WEB_DIR}/")
+list(PREPEND ZEPHLIT_WEB_LIBRARIES "${CMAKE_BINARY_DIR}/page_contract_library.js")
 # The screenshots' PNG worker is a script of its own (png_worker.js) that the game starts from
 # its code: it goes in there as a library function of the scope it runs in, and the Closure
 # compiler shortens it with the rest.
@@ -45,6 +71,68 @@ mergeInto(LibraryManager.library, {
 });
 ]=])
 list(APPEND ZEPHLIT_WEB_LIBRARIES "${CMAKE_BINARY_DIR}/png_worker_library.js")
+
+# The game's sizes and the splash's length, which the page (and the benchmark) read from the
+# game's own home, config.h.
+set(ZEPHLIT_GAME_CONFIG "${PROJECT_SOURCE_DIR}/config.h")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZEPHLIT_GAME_CONFIG}")
+file(STRINGS "${ZEPHLIT_GAME_CONFIG}" config_lines REGEX "^static const int [A-Za-z]+ = [0-9]+;$")
+foreach(line IN LISTS config_lines)
+    string(REGEX REPLACE "^static const int ([A-Za-z]+) = ([0-9]+);$" "\\1;\\2" name_value "${line}")
+    list(GET name_value 0 name)
+    list(GET name_value 1 value)
+    set("ZEPHLIT_CONFIG_${name}" "${value}")
+endforeach()
+
+# Puts in `text`'s place each {{{ zephlitPage.ROLE.NAME }}} (the contract's name, as the game's
+# libraries write it) and {{{ config.NAME }}} (config.h's number); one that names nothing there
+# stops the build, saying which, where `where` has it.
+function(zephlit_put_names text where)
+    set(filled "${${text}}")
+    string(REGEX MATCHALL "{{{ (zephlitPage|config)\\.[A-Za-z_.]+ }}}" uses "${filled}")
+    list(REMOVE_DUPLICATES uses)
+    foreach(use IN LISTS uses)
+        string(REGEX REPLACE "^{{{ ([A-Za-z]+)\\.([A-Za-z_.]+) }}}$" "\\1" home "${use}")
+        string(REGEX REPLACE "^{{{ ([A-Za-z]+)\\.([A-Za-z_.]+) }}}$" "\\2" path "${use}")
+        if(home STREQUAL "config")
+            if(NOT DEFINED "ZEPHLIT_CONFIG_${path}")
+                message(FATAL_ERROR "${where}: ${ZEPHLIT_GAME_CONFIG} has no ${path}")
+            endif()
+            set(value "${ZEPHLIT_CONFIG_${path}}")
+        else()
+            string(REPLACE "." ";" keys "${path}")
+            list(GET keys -1 last)
+            string(JSON type ERROR_VARIABLE missing TYPE "${ZEPHLIT_PAGE_NAMES}" ${keys})
+            if(missing OR NOT (type STREQUAL "STRING" OR type STREQUAL "NUMBER"))
+                message(FATAL_ERROR "${where}: the page–game contract has no ${last}")
+            endif()
+            string(JSON value GET "${ZEPHLIT_PAGE_NAMES}" ${keys})
+        endif()
+        string(REPLACE "${use}" "${value}" filled "${filled}")
+    endforeach()
+    set(${text} "${filled}" PARENT_SCOPE)
+endfunction()
+
+# The page around the canvas (shell.html) with its script: the files of page/, one job each,
+# assembled in this order into the one scope they share (a file uses what those before it set
+# up; functions are for all), the contract's names and the sizes put in. The download stays the
+# page, its script and its code.
+set(ZEPHLIT_PAGE_SCRIPT elements.js lost_context.js from_disk.js fit.js fullscreen.js keys.js ended.js webgl.js
+    loading.js touch_input.js play_control.js install.js start.js)
+file(READ "${ZEPHLIT_WEB_DIR}/shell.html" ZEPHLIT_SHELL)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZEPHLIT_WEB_DIR}/shell.html")
+set(page_script "")
+foreach(part IN LISTS ZEPHLIT_PAGE_SCRIPT)
+    set(part_path "${ZEPHLIT_WEB_DIR}/page/${part}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part_path}")
+    file(READ "${part_path}" part_text)
+    zephlit_put_names(part_text "platform/web/page/${part}")
+    string(APPEND page_script "// ---- page/${part} ----\n${part_text}\n")
+endforeach()
+string(REPLACE "{{{ zephlitPageScript }}}\n" "${page_script}" ZEPHLIT_SHELL "${ZEPHLIT_SHELL}")
+zephlit_put_names(ZEPHLIT_SHELL "platform/web/shell.html")
+# Written only when it changes: the pages are linked again only then.
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/shell.html" @ONLY CONTENT "@ZEPHLIT_SHELL@")
 
 # What every page of ours links with: emscripten's GLFW, the picture in the page's file system,
 # the project's own page around the canvas, the platform's JavaScript.
@@ -78,7 +166,7 @@ set(ZEPHLIT_WEB_PAGE_OPTIONS
     -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
     -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
     "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,setStatus,preRun,onRuntimeInitialized,onAbort,instantiateWasm]"
-    --shell-file "${ZEPHLIT_WEB_DIR}/shell.html"
+    --shell-file "${CMAKE_BINARY_DIR}/shell.html"
     # Debian's emscripten fails in its HTML minifier.
     -sMINIFY_HTML=0
     # A page only: no code for Node.js or workers to download.
@@ -113,6 +201,6 @@ function(zephlit_web_page target)
     target_link_options(${target} PRIVATE ${ZEPHLIT_WEB_PAGE_OPTIONS})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        "${ZEPHLIT_WEB_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png"
+        "${CMAKE_BINARY_DIR}/shell.html" "${PROJECT_SOURCE_DIR}/Assets/birddrawing.png"
         ${ZEPHLIT_WEB_LIBRARIES})
 endfunction()

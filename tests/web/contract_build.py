@@ -1,5 +1,6 @@
-"""The web build's reading of the page–game contract (platform/web/page_contract.js): the game's
-JavaScript libraries take each name from it as emcc links them, and a name it lacks must fail the
+"""The web build's reading of the page–game contract (platform/web/page_contract.json, which the
+build writes as the first of its libraries, page_contract_library.js): the game's JavaScript
+libraries take each name from it as emcc links them, and a name it lacks must fail the
 link with the name said, rather than reach the page as "undefined". The link is the web build's own
 (its libraries in its order, from build-web's link line) around an empty main, which emcc makes in
 a fraction of a second: once with the contract as it is, and once for each name the libraries
@@ -85,7 +86,7 @@ def main():
         paths = libraries(build)
     except OSError as error:
         paths = [str(error)]
-    contract = os.path.realpath(page_contract.PATH)
+    contract = os.path.realpath(os.path.join(build, page_contract.LIBRARY))
     read_first = bool(paths) and os.path.realpath(paths[0]) == contract
     names = names_taken(paths[1:])
     if check("the web build reads the contract before its other libraries, which take names from it",

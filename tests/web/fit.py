@@ -11,10 +11,11 @@ import os
 
 import embedded
 from embedded import inside_pixel
-from page_contract import FRAMES_PRESENTED
+from page_contract import FRAMES_PRESENTED, GAME
 from picture import GAME_START
 
-MENU, PLAY = (800, 450), (1200, 900)
+MENU = (GAME["screenWidth"], GAME["screenHeight"])
+PLAY = (GAME["GamescreenWidth"], GAME["GamescreenHeight"])
 # Page sizes in CSS pixels, device pixel ratios, a phone's viewport or not.
 PAGES = [((1920, 1080), 1, False), ((1920, 1080), 1.5, False), ((1920, 1080), 2, False), ((1366, 768), 1, False),
          ((412, 915), 2.625, True), ((915, 412), 2.625, True)]

@@ -7,11 +7,11 @@ The game counts its time in frames at 60 a second: at 30 Hz it runs two game fra
 120-frame splash still lasts 2 seconds of wall time (4 without the catch-up) and a fall from the
 start of play to the floor takes as long as at 60 Hz."""
 
-from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, FRAMES_SHOWN, SCHEDULE_RESTARTS
+from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, FRAMES_SHOWN, GAME, SCHEDULE_RESTARTS
 from picture import GAME_START, FLOOR_TOP, BIRD_COLUMNS, DARKGREEN
 from quick import QUICK_KEY, UP_KEYCODE
 
-SPLASH_FRAMES = 120
+SPLASH_FRAMES = GAME["splashFrames"]
 GAME_FRAME_S = 1 / 60.0
 # Catching up is on time to a frame or so either way.
 ON_TIME_S = 0.1

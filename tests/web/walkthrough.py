@@ -40,7 +40,7 @@ import hidpi
 import keyboard
 import lost_context
 import offline
-from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, PAGE
+from page_contract import FRAME_PRESENTED, FRAMES_PRESENTED, GAME, PAGE
 from picture import GAME_START, SCORE_BOARD, PAUSE_BOX_CORNER, BIRD_COLUMNS, FLOOR_TOP, DARKBROWN, DARKGREEN
 from quick import QUICK_KEY, QUICK_CLICK, UP_KEYCODE, ESCAPE_KEYCODE
 import rate
@@ -61,7 +61,7 @@ BLACK = [0, 0, 0]
 # DARKGREEN under the hover outline, black at 30 %.
 OUTLINED_GREEN = [0, 82, 31]
 
-SPLASH_FRAMES = 120
+SPLASH_FRAMES = GAME["splashFrames"]
 MENU_PICTURE_AT = (400, 80)
 
 
