@@ -389,7 +389,7 @@ walk_from_elsewhere()
 }
 
 # --- Gamepad -------------------------------------------------------------------------------
-# A whole round by a stand-in pad alone (the tests' evdev stand-in, tests/pads/evdev_pads.h):
+# A whole round by a stand-in pad alone (the tests' evdev stand-in, tests/support/pads/evdev_pads.h):
 # preloaded into the game's processes from PADS and fed through a FIFO. Under wine the pad
 # reaches the game through wine's own gamepad bus, whose SDL finds it under /dev/input (with
 # SDL_JOYSTICK_DISABLE_UDEV, as where no udev runs), and XInput.

@@ -488,7 +488,7 @@ emulated_ready()
             tar -xzf "$dist/$tarball_arm64" -C "$emulated"
             build_root=$roots/build-bullseye-arm64
             mkdir -p "$build_root/build/pads"
-            cp "$root"/tests/pads/evdev_pads.[ch] "$build_root/build/pads/"
+            cp "$root"/tests/support/pads/evdev_pads.[ch] "$build_root/build/pads/"
             (
                 flock 7
                 bash "$root/scripts/roots.sh" run "$build_root" aarch64-linux-gnu-gcc -O2 -Wall -shared -fPIC -pthread \

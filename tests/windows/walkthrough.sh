@@ -33,7 +33,7 @@ set -- "${only_rest[@]}"
 shots=${1:-$root/build-windows/screenshots}
 zip=${ZEPHLIT_ZIP:-$root/build-windows/zephlit-windows.zip}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
-# The tests' stand-in gamepad (tests/pads/evdev_pads.h), from the Linux build with the tests.
+# The tests' stand-in gamepad (tests/support/pads/evdev_pads.h), from the Linux build with the tests.
 PADS=${PADS:-$root/build/tests/pads/libzephlit_evdev_pads.so}
 host=x86_64-w64-mingw32
 
