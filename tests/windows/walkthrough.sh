@@ -655,6 +655,11 @@ on_smaller_gpus_checks()
 # the same.
 on_smaller_gpus()
 {
+    # A wine session of its own: once the last one has ended, the X server, no client left, puts
+    # the pointer back in the middle of the screen, off the buttons an earlier group's game left it
+    # over (a session still ending keeps it there for the next game's menu to outline).
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
     MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 walk_splash
     wait_log "drawing with OpenGL"
     check "OpenGL 2.1: the log names the path" "1" \
