@@ -38,8 +38,9 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "web"))
 
+# The browser drivers from the tests' support and the page-building parts of their checks, on the
+# path bench/run.sh gives.
 import cdp  # noqa: E402
 import embedded  # noqa: E402
 import rate  # noqa: E402

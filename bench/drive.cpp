@@ -1,6 +1,6 @@
 #include "drive.h"
 
-#include "../tests/automation.h"
+#include "automation.h"
 
 #include <raylib.h>
 

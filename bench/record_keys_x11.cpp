@@ -3,7 +3,7 @@
 
 #include "record_keys.h"
 
-#include "../tests/xserver.h"
+#include "xserver.h"
 
 #include <raylib.h>
 

@@ -67,15 +67,17 @@ browser_rows()
         return
     fi
     bash scripts/install-packages.sh bench chromium python3 >&2
-    # browser.py measures; the rows, figures and goals are zephlit_bench's, as for every group.
-    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/browser.py build-web "$runs" | "$bench" browser ||
+    # browser.py measures; the rows, figures and goals are zephlit_bench's, as for every group. It
+    # drives the browsers with the tests' support and builds its pages as their checks do.
+    local python_path=tests/support/web:tests/web
+    PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$python_path /usr/bin/python3 bench/browser.py build-web "$runs" | "$bench" browser ||
         skipped browser "the browser rows could not be measured (see above)"
     # WebKit, and the game's speed where animation frames come at 30 or 144 a second.
     bash scripts/install-packages.sh bench webkit2gtk-driver xvfb python3-pil >&2
-    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/browser.py build-web "$runs" engines | "$bench" browser-engines ||
+    PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$python_path /usr/bin/python3 bench/browser.py build-web "$runs" engines | "$bench" browser-engines ||
         skipped engines "the WebKit and speed rows could not be measured (see above)"
     # The capture keys in the same page: F12 and Ctrl+F12 against none.
-    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/browser.py build-web "$runs" captures | "$bench" browser-captures ||
+    PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$python_path /usr/bin/python3 bench/browser.py build-web "$runs" captures | "$bench" browser-captures ||
         skipped "web capt." "the browser's capture rows could not be measured (see above)"
 }
 

@@ -1,4 +1,4 @@
-// The game played with a gamepad: stand-in evdev pads (pads/evdev_pads.c) that GLFW finds under
+// The game played with a gamepad: stand-in evdev pads (support/pads/evdev_pads.c) that GLFW finds under
 // /dev/input and maps with its own database, read by the real raylib. A pad's event sent in a
 // frame's hook is read at that frame's poll, so the next frame's Update sees what it gave.
 

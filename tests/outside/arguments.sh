@@ -6,6 +6,8 @@
 #   check_arguments WHERE VERSION COMMAND...
 #       runs COMMAND --help, COMMAND --version and COMMAND with an argument it does not know;
 #       WHERE starts each check's name
+#   check_arguments_checks WHERE VERSION
+#       the names those checks print (tests/only.sh)
 
 # What the usage must tell a player: what the game is, its keys, where captures go, the statuses.
 USAGE_LINES=(
@@ -35,6 +37,14 @@ run_without_display()
     status=$?
     tr -d '\r' <"$work/out.raw" >"$work/out"
     tr -d '\r' <"$work/err.raw" >"$work/err"
+}
+
+check_arguments_checks()
+{
+    printf '%s\n' \
+        "$1: --version prints 'zephlit $2' alone and ends with status 0" \
+        "$1: --help prints the usage (the game, its keys, the captures, the statuses) and ends with status 0" \
+        "$1: an unknown argument is named on one line with a pointer to --help, status 2"
 }
 
 check_arguments()

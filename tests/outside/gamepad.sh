@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the shipped game by gamepad alone: started as the run command starts it, in an X server of
-# its own, with a stand-in pad (the tests' evdev stand-in, tests/pads/evdev_pads.h, preloaded)
+# its own, with a stand-in pad (the tests' evdev stand-in, tests/support/pads/evdev_pads.h, preloaded)
 # fed through a FIFO, and watched only from outside: the window's title and pixels from the X
 # server, the exit status.
 #

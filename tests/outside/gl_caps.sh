@@ -13,7 +13,8 @@
 #   gl_caps.sh [--only PATTERN] [SCREENSHOT_DIR]
 #
 # --only PATTERN: only the checks whose name the extended regular expression matches
-# (tests/only.sh); each section below is a group, skipped whole when none of its checks can match.
+# (tests/only.sh); each section below is a group, skipped whole when none of the names its table
+# (NAME_checks) gives can match.
 # Saves each cap's screenshots under SCREENSHOT_DIR/gl-<cap>/. XWIN, ZEPHLIT and PADS name the
 # executables and the pads' stand-in, WLINPUT Wayland's input tool, as for the walk-throughs.
 set -uo pipefail
@@ -46,6 +47,20 @@ start_game()
 
 # --- The walk-throughs at each cap, their frames against 3.3's ------------------------------
 reference=3.3
+# Each group's table: the names its checks print (tests/only.sh).
+walks_at_each_cap_checks()
+{
+    local cap walk
+    for cap in "$reference" 3.1 2.1; do
+        for walk in outside/walkthrough outside/screens wayland/wayland; do
+            echo "OpenGL $cap: $walk.sh passes"
+        done
+    done
+    for cap in 3.1 2.1; do
+        echo "OpenGL $cap: * as at $reference, pixel for pixel (pixels that differ)"
+    done
+}
+
 walks_at_each_cap()
 {
     local cap walk walk_log frame name
@@ -96,6 +111,14 @@ path_line() # CAP: the game started on the driver capped at CAP, its line naming
     kill "$game_pid" 2>/dev/null
     wait_exit "$EXIT_SECONDS"
 }
+path_lines_checks()
+{
+    local cap
+    for cap in 3.3 3.1 2.1; do
+        echo "OpenGL $cap: the log names the path"
+    done
+}
+
 path_lines()
 {
     local cap
@@ -113,6 +136,12 @@ path_lines()
 # And on Wayland, where GLFW makes the context through EGL: a headless sway, as nobody.
 # shellcheck source=../wayland/sway.sh
 source "$root/tests/wayland/sway.sh"
+path_line_on_wayland_checks()
+{
+    printf '%s\n' \
+        "Wayland, OpenGL 2.1: the log names the path"
+}
+
 path_line_on_wayland()
 {
     chmod 755 "$work"
@@ -131,6 +160,13 @@ path_line_on_wayland()
 }
 
 # --- Below the floor -------------------------------------------------------------------------
+below_the_floor_checks()
+{
+    printf '%s\n' \
+        "OpenGL 2.0: the game ends with status 1" \
+        "OpenGL 2.0: the log's last line tells the player what to do"
+}
+
 below_the_floor()
 {
     (cd "$root" && capped 2.0 "$game") >"$work/log" 2>&1
@@ -141,6 +177,15 @@ below_the_floor()
 }
 
 # --- No framebuffer objects, at 200 % ----------------------------------------------------------
+no_framebuffer_objects_checks()
+{
+    printf '%s\n' \
+        "no framebuffer objects: the menu's window is at the frame's own size" \
+        "no framebuffer objects: the log says so" \
+        "no framebuffer objects: Game Start's fill is drawn" \
+        "no framebuffer objects: Exit Game ends with status 0"
+}
+
 no_framebuffer_objects()
 {
     kill "$xvfb" 2>/dev/null

@@ -10,7 +10,8 @@
 #   HOLD                 how long each key and button is held, in seconds (default 0.06)
 #   SETTLE_SECONDS       how long a check waits for what an input brings about (default 20)
 #   FRAME_SECONDS        how long a check waits for frames the game presents (default 120)
-# and may set `only` with only_parse (tests/only.sh) for a runner's --only.
+# and may set `only` with only_parse (tests/only.sh) for a runner's --only. Beside each walk
+# NAME, NAME_checks prints the names its checks print: its table, for a runner's groups.
 
 START_SECONDS=${START_SECONDS:-10}
 EXIT_SECONDS=${EXIT_SECONDS:-10}
@@ -35,12 +36,16 @@ end_walkthrough()
     rm -rf "$work"
 }
 
-# A check the runner's --only does not want is left out when it passes (tests/only.sh).
+# A check the runner's --only does not want is left out when it passes, and one its group's table
+# does not name fails (tests/only.sh).
 # shellcheck source=../only.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../only.sh"
+unnamed() { fail "$1: not in the table of $only_unnamed's checks (${only_unnamed}_checks)${2:+, and $2}"; }
 pass()
 {
-    if only_wants "$*"; then
+    if ! only_named "$*"; then
+        unnamed "$*"
+    elif only_wants "$*"; then
         printf 'ok    %s\n' "$*"
         passes=$((passes + 1))
     else
@@ -50,7 +55,13 @@ pass()
 fail() { printf 'FAIL  %s\n' "$*"; failures=$((failures + 1)); }
 check() # description, expected, actual
 {
-    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+    if [ "$2" == "$3" ]; then
+        pass "$1"
+    elif only_named "$1"; then
+        fail "$1: expected '$2', got '$3'"
+    else
+        unnamed "$1" "expected '$2', got '$3'"
+    fi
 }
 
 # Starts an Xvfb of its own, GEOMETRY (WIDTHxHEIGHT) large, and exports its DISPLAY; the caller
@@ -145,6 +156,19 @@ bird_top() { local b; b=$(box 0 117 44 15 0 64 899); echo "${b#* }" | cut -d' ' 
 menu_frame() { echo "$(pixel 5 5) $(pixel 610 260)"; }
 menu_drawn() { settled "0 0 0 0 117 44" menu_frame >/dev/null; }
 
+check_menu_frame_checks()
+{
+    printf '%s\n' \
+        "menu caption starts at (240, 185)" \
+        "menu background is BLACK" \
+        "Game Start button" \
+        "Score Board button" \
+        "Exit Game button" \
+        "Game Start label starts at x 633" \
+        "Score Board label starts at x 625" \
+        "Exit Game label starts at x 642"
+}
+
 # Menu checks that hold with or without the picture.
 check_menu_frame()
 {
@@ -167,6 +191,15 @@ check_menu_frame()
 SPLASH_FRAMES="120 121 122"
 # Never faster than 60 a second, with room for the X server taking the first frame late.
 SPLASH_FASTEST=66
+walk_splash_checks()
+{
+    printf '%s\n' \
+        "splash background is DARKBLUE" \
+        "splash is 800x450" \
+        "splash caption starts at (240, 185)" \
+        "splash shows for its 120 frames, at no more than 60 a second (* frames in * s)"
+}
+
 walk_splash()
 {
     local counted=$work/splash-frames counter
@@ -205,6 +238,16 @@ walk_splash()
 }
 
 # --- Menu ----------------------------------------------------------------------------------
+walk_menu_checks()
+{
+    check_menu_frame_checks
+    printf '%s\n' \
+        "picture is drawn at (400, 80)" \
+        "pointer over Game Start shows its outline" \
+        "Score Board has no outline meanwhile" \
+        "press over no button, ESC and the close button leave the menu"
+}
+
 walk_menu()
 {
     menu_drawn
@@ -224,6 +267,16 @@ walk_menu()
 }
 
 # --- Score board and back ------------------------------------------------------------------
+walk_scoreboard_checks()
+{
+    printf '%s\n' \
+        "Score Board opens the score board" \
+        "score board heading is DARKBROWN at x 240" \
+        "score board note is DARKGRAY at x 240" \
+        "ESC returns to the menu" \
+        "Back returns to the menu"
+}
+
 walk_scoreboard()
 {
     click_at 690 330
@@ -249,6 +302,23 @@ walk_scoreboard()
 }
 
 # --- Play, pause, and ESC on the pause screen ----------------------------------------------
+walk_play_checks()
+{
+    printf '%s\n' \
+        "Game Start retitles the window" \
+        "play window grows to 1200x900 from the same top-left corner" \
+        "pause hint at the top right" \
+        "bird falls to the bottom edge and rests there" \
+        "Up lifts the bird (top at *)" \
+        "F9 and the close button do not end the play scene" \
+        "ESC shows the pause box" \
+        "pause lines are MAGENTA at x 440" \
+        "the bird is frozen while paused" \
+        "F9 and the close button do not end the pause screen" \
+        "Up resumes: the pause box is gone" \
+        "ESC on the pause screen ends the game with status 0"
+}
+
 walk_play()
 {
     menu_drawn
@@ -296,6 +366,19 @@ walk_play()
 }
 
 # --- Capture keys and Exit Game -------------------------------------------------------------
+walk_captures_and_exit_game_checks()
+{
+    printf '%s\n' \
+        "F12 leaves the earlier screenshot as it was" \
+        "F12 saves the window as the next free screenshot" \
+        "Ctrl+F12 twice saves an animated GIF of the window's size" \
+        "Ctrl+F12 takes no screenshot" \
+        "the GIF plays for its * frames' time (* cs in * images; about * s between the presses)" \
+        "at least 20 images a second" \
+        "Exit Game ends the game with status 0" \
+        "the picture is released at shutdown"
+}
+
 # From a folder of its own, which already holds a screenshot from an earlier run; the game's
 # Assets/ ($assets) is linked in.
 walk_captures_and_exit_game()
@@ -359,6 +442,13 @@ capture_from_the_menu() # SHOT GIF
 }
 
 # --- Started from another folder -----------------------------------------------------------
+check_runs_from_its_folder_checks()
+{
+    printf '%s\n' \
+        "started from another folder, the menu draws its picture" \
+        "the log says where the game runs from"
+}
+
 # The menu of a game started from another folder: its picture drawn, and the log's line saying
 # where it runs from, "No Assets/ in " and then WHERE (a pattern).
 check_runs_from_its_folder() # WHERE
@@ -368,6 +458,13 @@ check_runs_from_its_folder() # WHERE
     check "started from another folder, the menu draws its picture" "250 196 40" "$(settled "250 196 40" pixel 484 130)"
     grep -q "INFO: SYSTEM: No Assets/ in $1" "$work/log" &&
         pass "the log says where the game runs from" || fail "no line saying where the game runs from"
+}
+
+walk_from_elsewhere_checks()
+{
+    check_runs_from_its_folder_checks
+    printf '%s\n' \
+        "Exit Game from another folder ends with status 0"
 }
 
 # From an empty folder, as a launcher or a shortcut without "Start in" starts it (start_game's
@@ -389,7 +486,7 @@ walk_from_elsewhere()
 }
 
 # --- Gamepad -------------------------------------------------------------------------------
-# A whole round by a stand-in pad alone (the tests' evdev stand-in, tests/pads/evdev_pads.h):
+# A whole round by a stand-in pad alone (the tests' evdev stand-in, tests/support/pads/evdev_pads.h):
 # preloaded into the game's processes from PADS and fed through a FIFO. Under wine the pad
 # reaches the game through wine's own gamepad bus, whose SDL finds it under /dev/input (with
 # SDL_JOYSTICK_DISABLE_UDEV, as where no udev runs), and XInput.
@@ -418,6 +515,19 @@ start_game_with_pad()
     start_game
     unset LD_PRELOAD ZEPHLIT_TEST_PADS SDL_JOYSTICK_DISABLE_UDEV
     if [ -n "$asan" ]; then export ASAN_OPTIONS=$asan; else unset ASAN_OPTIONS; fi
+}
+
+walk_gamepad_checks()
+{
+    printf '%s\n' \
+        "gamepad: d-pad down outlines Game Start" \
+        "gamepad: A starts play" \
+        "gamepad: the bird comes to rest on the floor" \
+        "gamepad: A makes the bird jump" \
+        "gamepad: Start pauses" \
+        "gamepad: A resumes" \
+        "gamepad: B pauses" \
+        "gamepad: B on the pause screen ends the game with status 0"
 }
 
 walk_gamepad()
@@ -466,6 +576,28 @@ on_screen()
     read -r x y width height < <("$xwin" geometry "$window")
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 3840 ] && [ $((y + height)) -le 2160 ] && echo yes ||
         echo "no ($x $y $width $height)"
+}
+
+walk_hidpi_checks()
+{
+    printf '%s\n' \
+        "hidpi: the menu window is 1600x900" \
+        "hidpi: the caption starts at (480, 370), twice (240, 185)" \
+        "hidpi: F12 saves the menu's own 800x450 frame" \
+        "hidpi: the window shows that frame with each game pixel a 2x2 block" \
+        "hidpi: the recording mark shows in the window's bottom-left corner" \
+        "hidpi: Ctrl+F12 records the menu's own 800x450 frames" \
+        "hidpi: an image recorded while the mark shows is the frame without it" \
+        "hidpi: the pointer one game pixel right of Game Start shows no outline" \
+        "hidpi: a click there does nothing" \
+        "hidpi: on its bottom-right edge pixel the outline shows" \
+        "hidpi: a click there starts the game" \
+        "hidpi: the play window is 2400x1800" \
+        "hidpi: it lies wholly on the screen" \
+        "hidpi: the bird rests on the floor, 80x80 pixels" \
+        "hidpi: F12 saves the play scene's own 1200x900 frame" \
+        "hidpi: the window shows that frame doubled, pixel for pixel" \
+        "hidpi: ESC on the pause screen ends the game with status 0"
 }
 
 walk_hidpi()
@@ -542,6 +674,16 @@ walk_hidpi()
 quick_click() { xdotool click 1; }
 quick_tap() { xdotool key --delay 0 "$1"; }                            # Up, Escape
 quick_retap() { xdotool keyup --delay 0 "$1" keydown --delay 0 "$1"; } # a held key, let go and pressed
+walk_quick_presses_checks()
+{
+    printf '%s\n' \
+        "quick presses: a back-to-back click on Game Start's edge pixel starts play" \
+        "quick presses: a back-to-back Up is one jump (peak at *)" \
+        "quick presses: Up released and pressed again while held jumps again" \
+        "quick presses: a back-to-back ESC pauses" \
+        "quick presses: a back-to-back ESC on the pause screen ends the game with status 0"
+}
+
 walk_quick_presses()
 {
     window=$(wait_title "Zephlit Main Menu" "$START_SECONDS") || { fail "no menu for the quick presses"; return; }
@@ -626,6 +768,24 @@ fullscreen_differs() # CAPTURE FW FH SHOT
         compare -metric AE "$work/expected-fullscreen.png" "$4" null: 2>&1
 }
 
+walk_fullscreen_checks() # WIDTH HEIGHT SCALE
+{
+    printf '%s\n' \
+        "fullscreen at $1x$2, scale $3: F11 makes the window the screen's size" \
+        "fullscreen at $1x$2, scale $3: F12 saves the menu's own 800x450 frame" \
+        "fullscreen at $1x$2, scale $3: the screen shows that frame scaled, its aspect kept" \
+        "fullscreen at $1x$2, scale $3: Alt+Enter gives the menu's window back, where it was" \
+        "fullscreen at $1x$2, scale $3: a click a pixel right of Game Start's edge does nothing" \
+        "fullscreen at $1x$2, scale $3: a click on its edge pixel (*, *) starts the game" \
+        "fullscreen at $1x$2, scale $3: play stays fullscreen" \
+        "fullscreen at $1x$2, scale $3: F12 saves the play scene's own 1200x900 frame" \
+        "fullscreen at $1x$2, scale $3: the screen shows it scaled, black bars beside it" \
+        "fullscreen at $1x$2, scale $3: ESC pauses" \
+        "fullscreen at $1x$2, scale $3: and stays fullscreen" \
+        "fullscreen at $1x$2, scale $3: Alt+Enter leaves it for the play window, from the menu's left edge" \
+        "fullscreen at $1x$2, scale $3: ESC on the pause screen ends the game with status 0"
+}
+
 walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
 {
     screen_width=$1 screen_height=$2
@@ -702,6 +862,24 @@ walk_fullscreen() # WIDTH HEIGHT SCALE CAPTURES
 }
 
 # --- By keyboard alone -------------------------------------------------------------------------
+walk_keyboard_checks()
+{
+    printf '%s\n' \
+        "keyboard: the menu shows no outline at first" \
+        "keyboard: Down outlines Game Start" \
+        "keyboard: Up goes round to Exit Game" \
+        "keyboard: Down goes round to Game Start" \
+        "keyboard: Tab outlines Score Board" \
+        "keyboard: Shift+Tab outlines Game Start again" \
+        "keyboard: Enter on Game Start starts play" \
+        "keyboard: the bird comes to rest on the floor" \
+        "keyboard: Up in play makes the bird jump" \
+        "keyboard: ESC pauses" \
+        "keyboard: Up resumes" \
+        "keyboard: ESC pauses again" \
+        "keyboard: ESC on the pause screen ends the game with status 0"
+}
+
 # A whole round with the keys alone, started afresh (start_game): the splash, Down to Game Start,
 # Tab and Shift+Tab through the buttons (where the platform's keyboard has them: TAB=yes), Enter,
 # a jump, pause, resume, pause, end. The pointer stays away from the buttons throughout. Saves

@@ -21,7 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "../wmclose.h"
+#include "wmclose.h"
 
 #include <algorithm>
 #include <chrono>

@@ -26,7 +26,8 @@
 # --only PATTERN: only the checks whose name the extended regular expression matches
 # (tests/only.sh); the build always runs, and each part below that plays or builds again (the
 # linters, each root, each tarball, each walk-through under qemu, the second build) is skipped
-# whole when none of its checks can match. The last line then adds how many were left out.
+# whole when none of the names its table (NAME_checks) gives can match. The last line then adds
+# how many were left out.
 set -uo pipefail
 # Name order as the archives have it, and as the checks below write it.
 export LC_ALL=C.UTF-8
@@ -259,6 +260,16 @@ check "the exe has ASLR with high-entropy addresses and DEP" "DYNAMIC_BASE HIGH_
     "$(tr ' ' '\n' <<<"$characteristics" | grep -x -e DYNAMIC_BASE -e HIGH_ENTROPY_VA -e NX_COMPAT | listing)"
 
 # --- Linters -------------------------------------------------------------------------------
+# Each group's table: the names its checks print (tests/only.sh).
+linters_checks()
+{
+    printf '%s\n' \
+        "lintian reports no error or warning" \
+        "arm64: lintian reports no error or warning" \
+        "appstreamcli validate --pedantic passes" \
+        "desktop-file-validate passes"
+}
+
 linters()
 {
     lintian_out=$(lintian --pedantic --info --display-experimental "$dist/$deb" 2>&1 | grep -v 'running with root privileges')
@@ -321,12 +332,28 @@ check_install()
     fi
 }
 
+brings_libdecor_checks()
+{
+    printf '%s\n' \
+        "$suite: apt brings libdecor with the game"
+}
+
 # Debian 11 has no libdecor; apt brings what the package recommends from Debian 12 on.
 brings_libdecor()
 {
     installed || return
     check "$suite: apt brings libdecor with the game" "install ok installed" \
         "$(bash "$root/scripts/roots.sh" run "$work/root-$suite" dpkg-query -W -f '${Status}' libdecor-0-0 2>&1)"
+}
+
+play_installed_checks()
+{
+    walk_splash_checks
+    walk_menu_checks
+    walk_scoreboard_checks
+    walk_play_checks
+    walk_from_elsewhere_checks
+    walk_on_opengl_2_1_checks "$suite: "
 }
 
 # The installed game in the root of `suite`.
@@ -349,6 +376,15 @@ play_installed()
     walk_on_opengl_2_1 "$suite: " "$scratch" sh -c 'cd ~ && exec /usr/games/zephlit'
 }
 
+walk_on_opengl_2_1_checks() # TAG
+{
+    walk_splash_checks
+    walk_menu_checks
+    walk_play_checks
+    printf '%s\n' \
+        "${1}OpenGL 2.1: the log names the path"
+}
+
 # The game in a root on a driver that offers OpenGL 2.1 alone (a Raspberry Pi 3's, an older
 # laptop's): played through splash, menu and play, and its log naming the path. TAG starts each
 # check's name; the rest is the root and the command, as for in_root_game.
@@ -367,6 +403,21 @@ walk_on_opengl_2_1()
 }
 
 # --- The tarball in Debian 11 --------------------------------------------------------------
+play_tarball_checks()
+{
+    walk_splash_checks
+    walk_menu_checks
+    walk_scoreboard_checks
+    walk_play_checks
+    walk_on_opengl_2_1_checks "${tag}tarball: "
+    printf '%s\n' \
+        "${tag}tarball: F12 saves the screenshot into the unpacked folder" \
+        "${tag}tarball: Exit Game ends the game with status 0" \
+        "${tag}tarball in /opt: F12 saves into the player's pictures folder" \
+        "${tag}tarball in /opt: Ctrl+F12 saves there too" \
+        "${tag}tarball in /opt: Exit Game ends the game with status 0"
+}
+
 # Unpacked where a player might, started from elsewhere; the libraries it needs are there with
 # the package's dependencies. The tarball `file` in the root of `suite`; `tag` starts each
 # check's name.
@@ -488,7 +539,7 @@ emulated_ready()
             tar -xzf "$dist/$tarball_arm64" -C "$emulated"
             build_root=$roots/build-bullseye-arm64
             mkdir -p "$build_root/build/pads"
-            cp "$root"/tests/pads/evdev_pads.[ch] "$build_root/build/pads/"
+            cp "$root"/tests/support/pads/evdev_pads.[ch] "$build_root/build/pads/"
             (
                 flock 7
                 bash "$root/scripts/roots.sh" run "$build_root" aarch64-linux-gnu-gcc -O2 -Wall -shared -fPIC -pthread \
@@ -505,6 +556,12 @@ emulated_ready()
         fi
     fi
     [ "$emulated_status" = ready ]
+}
+
+emulated_walk_checks() # [GL GLSL]
+{
+    printf '%s\n' \
+        "arm64 under qemu: $walk.sh${1:+ on OpenGL $1}, * checks in * s"
 }
 
 # The outside walk-through `walk` (tests/outside/WALK.sh) against the emulated game; with a
@@ -535,6 +592,13 @@ only_group emulated_walk 3.1 140
 only_group emulated_walk 2.1 120
 
 # --- The same again, elsewhere -------------------------------------------------------------
+second_build_checks()
+{
+    printf '%s\n' \
+        "the second clone lists its folders in reverse name order" \
+        "a second build elsewhere gives the same SHA256SUMS"
+}
+
 # Another clone at another path, a little later, with another umask and time zone; the
 # libraries' sources and prefixes are this clone's.
 # The clone is read through disorderfs, which lists every folder in reverse name order (this

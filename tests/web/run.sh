@@ -48,6 +48,9 @@ bash "$root/scripts/web.sh" --build-only || fail "the web build failed"
 args=("$root/build-web")
 # No bytecode caches in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
+# The browser drivers and what the checks share are the tests' support; a program one of them
+# starts (webkit_console.py) finds the page's contract here too.
+export PYTHONPATH=$root/tests/support/web:$here${PYTHONPATH:+:$PYTHONPATH}
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

@@ -14,8 +14,8 @@
 #   walkthrough.sh [--only PATTERN] [SCREENSHOT_DIR]     (default build-windows/screenshots)
 #
 # --only PATTERN: only the checks whose name the extended regular expression matches
-# (tests/only.sh); each section below is a group, skipped whole when none of its checks can match,
-# and the line before the verdict says how many checks were left out.
+# (tests/only.sh); each section below is a group, skipped whole when none of the names its table
+# (NAME_checks) gives can match, and the line before the verdict says how many checks were left out.
 #
 # ZEPHLIT_ZIP names the zip (default build-windows/zephlit-windows.zip), XWIN the X inspection
 # tool (default build/tests/outside/xwin, from the Linux build with the tests). Installs wine, Xvfb,
@@ -33,7 +33,7 @@ set -- "${only_rest[@]}"
 shots=${1:-$root/build-windows/screenshots}
 zip=${ZEPHLIT_ZIP:-$root/build-windows/zephlit-windows.zip}
 xwin=${XWIN:-$root/build/tests/outside/xwin}
-# The tests' stand-in gamepad (tests/pads/evdev_pads.h), from the Linux build with the tests.
+# The tests' stand-in gamepad (tests/support/pads/evdev_pads.h), from the Linux build with the tests.
 PADS=${PADS:-$root/build/tests/pads/libzephlit_evdev_pads.so}
 host=x86_64-w64-mingw32
 
@@ -124,6 +124,16 @@ helper() # NAME, what it is
 }
 
 # --- The zip -------------------------------------------------------------------------------
+# Each group's table: the names its checks print (tests/only.sh).
+the_zip_checks()
+{
+    printf '%s\n' \
+        "the zip holds the game's folder" \
+        "COPYRIGHT.txt is the Windows licence file, with Windows line ends" \
+        "the picture in the zip is the project's" \
+        "README.txt says how to start the game"
+}
+
 the_zip()
 {
     check "the zip holds the game's folder" \
@@ -138,6 +148,17 @@ the_zip()
 }
 
 # --- The exe -------------------------------------------------------------------------------
+the_exe_checks()
+{
+    printf '%s\n' \
+        "the exe imports only system DLLs (*)" \
+        "the exe is a 64-bit windowed program" \
+        "the exe's icon holds Windows' six sizes, 16, 24, 32, 48, 64 and 256 px" \
+        "each of the exe's icons is the desktop icon of its size" \
+        "the exe's version information says *" \
+        "the exe's manifest declares it DPI-aware per monitor (v2)"
+}
+
 the_exe()
 {
     imports=$("$host-objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
@@ -170,6 +191,19 @@ the_exe()
 }
 
 # --- The command line and the log ----------------------------------------------------------
+command_line_and_log_checks()
+{
+    check_arguments_checks wine "$(sed -n 's/^project(zephlit VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+    printf '%s\n' \
+        "from Explorer: Exit Game ends the game with status 0" \
+        "from Explorer: the log file starts with the game's version, holds the run and its end, in Windows line ends" \
+        "from Explorer: nothing goes elsewhere" \
+        "from Explorer: each start replaces the log file" \
+        "from a console: Exit Game ends the game with status 0" \
+        "from a console: the log reaches the console, from the version to the end" \
+        "from a console: an unknown argument is refused there, with status 2"
+}
+
 # --help, --version and an unknown argument with no display, their output redirected
 # (tests/outside/arguments.sh); then the game started as Explorer starts it, with no console,
 # whose log goes to %LOCALAPPDATA%\Zephlit\zephlit.log, and as a console starts it, whose log
@@ -232,6 +266,16 @@ command_line_and_log()
 }
 
 # --- Every scene, as on Linux --------------------------------------------------------------
+every_scene_checks()
+{
+    walk_splash_checks
+    walk_menu_checks
+    walk_scoreboard_checks
+    walk_play_checks
+    printf '%s\n' \
+        "the window shows the bird icon"
+}
+
 every_scene()
 {
     walk_splash
@@ -245,6 +289,11 @@ every_scene()
 }
 
 # --- Presses shorter than a frame, through Windows' own input -----------------------------
+quick_presses_checks()
+{
+    walk_quick_presses_checks
+}
+
 # Each press and its release in one SendInput call (tests/windows/send_input.c).
 quick_presses()
 {
@@ -257,6 +306,16 @@ quick_presses()
 }
 
 # --- A read-only folder, as a player, started from elsewhere --------------------------------
+read_only_folder_checks()
+{
+    check_runs_from_its_folder_checks
+    printf '%s\n' \
+        "read-only folder: F12 saves into the player's Pictures folder" \
+        "read-only folder: Ctrl+F12 saves there too" \
+        "read-only folder: the log says where the captures go instead" \
+        "read-only folder: Exit Game ends with status 0"
+}
+
 # The unpacked folder where the player cannot write (Program Files, a read-only share), the exe
 # started from another folder (a shortcut without "Start in"): the game runs from its own folder
 # and draws its picture, and F12 and Ctrl+F12 save into the player's Pictures folder.
@@ -293,6 +352,13 @@ read_only_folder()
 }
 
 # --- The session ending while recording ---------------------------------------------------
+session_end_checks()
+{
+    printf '%s\n' \
+        "the session's end ends the game" \
+        "the session's end finishes the recording: the log's images are all in the GIF"
+}
+
 # A logoff or shutdown reaches the game as WM_ENDSESSION, which wineboot --end-session sends to
 # every window; the game finishes its recording before it answers. Windows (and wine) may end
 # the process as soon as it has answered, before the loop logs the request.
@@ -351,6 +417,14 @@ recording_through_console_event() # WORD FOLDER
     wait_log 'Start animated GIF recording: screenrec000.gif'
 }
 
+ended_by_console_event_checks()
+{
+    printf '%s\n' \
+        "$key ends the game with status 0" \
+        "$key: the log says why the game ends" \
+        "$key finishes the recording: the log's images are all in the GIF"
+}
+
 # One row of the table: the event `word`, `key` and `signal` name.
 ended_by_console_event()
 {
@@ -368,6 +442,13 @@ ended_by_console_event()
     else
         fail "no menu for $key"
     fi
+}
+
+ignored_ctrl_c_checks()
+{
+    printf '%s\n' \
+        "an ignored Ctrl+C leaves the game running: it stops its recording on Ctrl+F12" \
+        "Exit Game after the ignored Ctrl+C ends with status 0"
 }
 
 # A Ctrl+C the game was started with ignored stays ignored: Windows hands that to a child, and
@@ -396,6 +477,19 @@ ignored_ctrl_c()
 }
 
 # --- Capture names other files hold --------------------------------------------------------
+capture_names_checks()
+{
+    printf '%s\n' \
+        "capture names: an earlier screenrec000.gif stays as it was" \
+        "capture names: Ctrl+F12 records into screenrec001.gif" \
+        "capture names: screenshot000.png was taken while F12's picture was encoded" \
+        "capture names: the file that took the name stays as it was" \
+        "capture names: the picture takes the next number" \
+        "capture names: the log names screenshot001.png" \
+        "capture names: no part file is left" \
+        "capture names: ESC on the pause screen ends the game with status 0"
+}
+
 # The folder holds an earlier recording: Ctrl+F12 records into the next number and leaves it as it
 # was. In play, a file named screenshot000.png appears while F12's picture is encoded (something
 # else writes it the moment the picture's part file is made): it stays as it was, the picture
@@ -453,6 +547,15 @@ capture_names()
 }
 
 # --- Without the picture -------------------------------------------------------------------
+without_the_picture_checks()
+{
+    check_menu_frame_checks
+    printf '%s\n' \
+        "no picture is drawn" \
+        "the missing picture is named in the log" \
+        "Exit Game without the picture ends with status 0"
+}
+
 without_the_picture()
 {
     mkdir -p "$work/no-picture/Assets"
@@ -474,6 +577,11 @@ without_the_picture()
 }
 
 # --- By gamepad alone ----------------------------------------------------------------------
+by_gamepad_checks()
+{
+    walk_gamepad_checks
+}
+
 # The stand-in pad is preloaded into every process of a fresh wine session, so that wine's gamepad
 # bus starts with it.
 by_gamepad()
@@ -488,6 +596,11 @@ by_gamepad()
 }
 
 # --- By keyboard alone ---------------------------------------------------------------------
+by_keyboard_checks()
+{
+    walk_keyboard_checks
+}
+
 by_keyboard()
 {
     start_game
@@ -495,6 +608,11 @@ by_keyboard()
 }
 
 # --- Fullscreen ----------------------------------------------------------------------------
+fullscreen_at_1920x1080_checks()
+{
+    walk_fullscreen_checks 1920 1080 1
+}
+
 # On a 1920x1080 screen under openbox; the first screen's wine processes end with it.
 fullscreen_at_1920x1080()
 {
@@ -518,6 +636,18 @@ fullscreen_at_1920x1080()
 }
 
 # --- Smaller GPUs -----------------------------------------------------------------------------
+on_smaller_gpus_checks()
+{
+    walk_splash_checks
+    walk_menu_checks
+    walk_play_checks
+    printf '%s\n' \
+        "OpenGL 2.1: the log names the path" \
+        "OpenGL 2.0: a message box tells the player" \
+        "OpenGL 2.0: the game ends with status 1 once it is answered" \
+        "OpenGL 2.0: the log's last line says the same"
+}
+
 # wine draws through this machine's Mesa, capped here as a smaller GPU's driver caps it: on
 # OpenGL 2.1 alone the game plays and its log names the path; below 2.1 (wine's opengl32 then
 # makes no context) a message box tells the player what to do (its text from wine's trace of
@@ -525,6 +655,11 @@ fullscreen_at_1920x1080()
 # the same.
 on_smaller_gpus()
 {
+    # A wine session of its own: once the last one has ended, the X server, no client left, puts
+    # the pointer back in the middle of the screen, off the buttons an earlier group's game left it
+    # over (a session still ending keeps it there for the next game's menu to outline).
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
     MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 walk_splash
     wait_log "drawing with OpenGL"
     check "OpenGL 2.1: the log names the path" "1" \
@@ -560,6 +695,11 @@ screen_at_200_percent()
     wineserver -w
 }
 
+at_200_percent_checks()
+{
+    walk_hidpi_checks
+}
+
 at_200_percent()
 {
     screen_at_200_percent
@@ -567,6 +707,11 @@ at_200_percent()
     ln -s "$assets" "$work/hidpi/Assets"
     start_game "$work/hidpi"
     walk_hidpi "$work/hidpi"
+}
+
+fullscreen_at_200_percent_checks()
+{
+    walk_fullscreen_checks 3840 2160 2
 }
 
 # Fullscreen on such a screen, with no window manager.

@@ -2,7 +2,7 @@
 --remote-debugging-port (at /session). Python's standard library only: Debian has no
 geckodriver, and a websocket client is a page of code.
 
-The page it drives offers the same calls as tests/web/cdp.py's, so one walk-through plays both
+The page it drives offers the same calls as tests/support/web/cdp.py's, so one walk-through plays both
 browsers."""
 
 import base64

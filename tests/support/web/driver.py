@@ -1,5 +1,5 @@
-"""What the two browser drivers share: tests/web/cdp.py (Chromium's DevTools protocol) and
-tests/web/bidi.py (Firefox's WebDriver BiDi) each give a page the same calls, so one
+"""What the two browser drivers share: tests/support/web/cdp.py (Chromium's DevTools protocol) and
+tests/support/web/bidi.py (Firefox's WebDriver BiDi) each give a page the same calls, so one
 walk-through plays both browsers."""
 
 import subprocess

@@ -2,7 +2,7 @@
 drives its MiniBrowser on an X display of the walk-through's own: W3C WebDriver over HTTP, with
 Python's standard library only.
 
-The page it drives offers the calls of tests/web/cdp.py's that WebDriver has: WebDriver has no
+The page it drives offers the calls of tests/support/web/cdp.py's that WebDriver has: WebDriver has no
 script to run before a page's own, so the walk-through's server writes those into the page as it
 sends it (`Injector`), and no console log (nor does MiniBrowser write its console in automation
 mode), so a WebKit2 view of our own plays the page once more and writes its console

@@ -3,7 +3,7 @@ MiniBrowser writes no console in automation mode, so a WebKit2 view of our own (
 gir1.2-webkit2-4.1) writes every console message to its standard output, as WebKit does when
 told to, while the game goes from its splash through the menu into play and a jump.
 
-    DISPLAY=:N /usr/bin/python3 tests/web/webkit_console.py URL
+    DISPLAY=:N /usr/bin/python3 tests/support/web/webkit_console.py URL
 
 Prints WebKit's console lines ("... CONSOLE <SOURCE> <LEVEL> <text>") as they come, then "played"
 once the game has played, or "not played: ..." when it did not get there in time."""
