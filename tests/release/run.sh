@@ -617,7 +617,9 @@ second_build()
     mkdir -p "$second"
     if disorderfs --quiet --sort-dirents=yes --reverse-dirents=yes "$clone" "$second"; then
         mounted=$second
-        check "the second clone lists its folders in reverse name order" "tests scripts platform packaging" \
+        # The clone's own first four folders, in reverse name order, against the mount's as listed.
+        check "the second clone lists its folders in reverse name order" \
+            "$(find "$clone" -mindepth 1 -maxdepth 1 -type d ! -name '.*' | sed 's|.*/||' | sort -r | head -n4 | listing)" \
             "$(find "$second" -mindepth 1 -maxdepth 1 -type d ! -name '.*' | sed 's|.*/||' | head -n4 | listing)"
     else
         fail "disorderfs cannot show the clone in another order"
