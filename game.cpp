@@ -25,8 +25,7 @@ void Game::Tick()
     BeginDrawing();
     Update();
     Draw();
-    // Once the pause screen has ended the game, no frame of play follows.
-    if (!Manager->gameExit) PlayShown(gamestate == Gamestate::pause);
+    PlayShown(gamestate == Gamestate::pause);
     ShowFrameAndTakeInput();
 }
 

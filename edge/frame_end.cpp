@@ -27,9 +27,8 @@ void PlayShown(bool paused)
 // What the platform shows of the game's state beside its frame follows the frame just drawn.
 static void ShowGameState()
 {
-    ShowPlayControl(playShown, playShown && playPaused);
-    playShown = false;
-    playPaused = false;
+    ShowPlayControl(playShown, playPaused);
+    playShown = playPaused = false;
 }
 
 void ShowFrameAndTakeInput()

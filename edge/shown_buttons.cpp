@@ -12,7 +12,7 @@
 // The buttons of the frame being drawn, and of the frame just drawn.
 static std::vector<Rectangle> drawn, buttons;
 
-void ButtonShown(Rectangle rect)
+void ButtonShown(const Rectangle &rect)
 {
     drawn.push_back(rect);
 }

@@ -15,14 +15,14 @@ void PlayTouchAsKeysAndPointer()
     const Touches touches = TakeTouches();
     if (touches.tapped)
     {
-        GivePointer(touches.tapX, touches.tapY);
+        GivePointer(touches.tap[0], touches.tap[1]);
         GiveClick();
         GiveKeyPress(KEY_UP);
         pointerByFinger = true;
     }
     else if (touches.fingers > 0)
     {
-        GivePointer(touches.fingerX, touches.fingerY);
+        GivePointer(touches.finger[0], touches.finger[1]);
         pointerByFinger = true;
     }
     else if (pointerByFinger)

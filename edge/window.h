@@ -62,7 +62,7 @@ void CloseGameWindow();
 // A button of this frame, at `rect`, read the pointer: the pads and the keys step through the
 // buttons shown. Whether `point` is on the button at `rect`: all four of its edges count as
 // inside.
-void ButtonShown(Rectangle rect);
+void ButtonShown(const Rectangle &rect);
 bool PointOnButton(Vector2 point, Rectangle rect);
 
 // This frame shows play, and whether it is paused: where a platform shows the game's state

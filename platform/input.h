@@ -12,9 +12,9 @@
 struct Touches
 {
     bool tapped = false;
-    float tapX = 0, tapY = 0;
+    float tap[2];    // x, y, when tapped
     int fingers = 0; // resting now
-    float fingerX = 0, fingerY = 0;
+    float finger[2]; // where the latest one rests, when there are fingers
     int escapes = 0;
 };
 Touches TakeTouches();

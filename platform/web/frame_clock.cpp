@@ -16,25 +16,20 @@ static const int catchUpFrames = 4;
 
 static double frameMs = 0;
 
-void PaceFramesAt(int framesPerSecond)
-{
-    frameMs = 1000.0 / framesPerSecond;
-}
-
 // NOTE: raylib 6.0 ends each frame by waiting out the rest of the frame time in nanosleep, which
 // this emscripten (3.1.6) turns into a busy loop on the page's only thread: a full core spent
 // waiting, and nothing shown or delivered meanwhile. The game's target frame rate is therefore
-// switched off below, and the wait is done here instead, as a wait for the browser's animation
-// frames, which costs nothing while it waits and stops altogether while the tab is hidden.
+// switched off here, as the window opens, and the wait is done below instead, as a wait for the
+// browser's animation frames, which costs nothing while it waits and stops altogether while the
+// tab is hidden.
+void PaceFramesAt(int framesPerSecond)
+{
+    SetTargetFPS(0);
+    frameMs = 1000.0 / framesPerSecond;
+}
+
 void FramePresented()
 {
-    static bool pacedHere = false;
-    if (!pacedHere)
-    {
-        // Once: the first frame has already waited in raylib, every later one waits here.
-        SetTargetFPS(0);
-        pacedHere = true;
-    }
     zephlitCountPresentedFrame();
     // Input reaches raylib only while the game waits: the first frame of a turn sees it, as any
     // frame after a wait does, and a frame run at once after it sees it as already read.

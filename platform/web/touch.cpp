@@ -12,17 +12,6 @@ extern "C" int zephlitTakeTouch(float *tap, float *finger, int *fingers, int *es
 Touches TakeTouches()
 {
     Touches touches;
-    float tap[2], finger[2];
-    touches.tapped = zephlitTakeTouch(tap, finger, &touches.fingers, &touches.escapes) != 0;
-    if (touches.tapped)
-    {
-        touches.tapX = tap[0];
-        touches.tapY = tap[1];
-    }
-    if (touches.fingers > 0)
-    {
-        touches.fingerX = finger[0];
-        touches.fingerY = finger[1];
-    }
+    touches.tapped = zephlitTakeTouch(touches.tap, touches.finger, &touches.fingers, &touches.escapes) != 0;
     return touches;
 }
